@@ -1,0 +1,52 @@
+#include "core/linefile.h"
+
+#include <cstring>
+
+namespace zimo {
+
+Lines SplitLines(const std::string& text) {
+    const std::size_t end = std::min(text.size(), std::strlen(text.c_str()));
+    Lines lines;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < end) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        lines.push_back(text.substr(start, i - start));
+        ++i;
+        if (c == '\r' && i < end && text[i] == '\n') {
+            ++i;
+        }
+        start = i;
+    }
+    if (start < end) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+std::string JoinLines(const Lines& lines) {
+    std::string text;
+    for (const auto& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::optional<Lines> ReadLines(const std::string& path) {
+    const auto text = ReadWholeFile(path);
+    if (!text) {
+        return std::nullopt;
+    }
+    return SplitLines(*text);
+}
+
+WriteError WriteLines(const std::string& path, const Lines& lines, FileAccess access) {
+    return WriteFileAtomically(path, JoinLines(lines), access);
+}
+
+} // namespace zimo

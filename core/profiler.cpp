@@ -1,0 +1,78 @@
+#include "core/profiler.h"
+
+#include "core/text.h"
+#include "platform/files.h"
+
+namespace zimo {
+
+namespace {
+
+std::string KeyOf(const std::string& line) {
+    return line.substr(0, line.find(','));
+}
+
+} // namespace
+
+tprofiler::tprofiler(const std::string& name, const std::string& profileFolder)
+    : path_(!name.empty() && name.front() == '/' ? name : profileFolder + name) {
+    MakeFolders(path_.substr(0, path_.find_last_of('/') + 1));
+    if (auto lines = ReadLines(path_)) {
+        lines_ = std::move(*lines);
+    }
+}
+
+tprofiler::~tprofiler() {
+    save();
+}
+
+Lines::const_iterator tprofiler::find(const std::string& key) const {
+    for (auto it = lines_.begin(); it != lines_.end(); ++it) {
+        if (KeyOf(*it) == key) {
+            return it;
+        }
+    }
+    return lines_.end();
+}
+
+std::string tprofiler::readstring(const std::string& key, const std::string& defaultValue) const {
+    const auto it = find(key);
+    if (it == lines_.end()) {
+        return defaultValue;
+    }
+    const auto comma = it->find(',');
+    // The value runs to the end of the line, so a path with a comma reads back whole.
+    return comma == std::string::npos ? std::string() : it->substr(comma + 1);
+}
+
+int tprofiler::readinteger(const std::string& key, int defaultValue) const {
+    if (find(key) == lines_.end()) {
+        return defaultValue;
+    }
+    int value = defaultValue;
+    return ParseInt32(readstring(key, {}), value) ? value : defaultValue;
+}
+
+bool tprofiler::readbool(const std::string& key, bool defaultValue) const {
+    return readinteger(key, BoolToInt(defaultValue)) != 0;
+}
+
+void tprofiler::writestring(const std::string& key, const std::string& value) {
+    if (const auto it = find(key); it != lines_.end()) {
+        lines_.erase(it);
+    }
+    lines_.insert(lines_.begin(), key + "," + value);
+}
+
+void tprofiler::writeinteger(const std::string& key, int value) {
+    writestring(key, std::to_string(value));
+}
+
+void tprofiler::writebool(const std::string& key, bool value) {
+    writestring(key, value ? "1" : "0");
+}
+
+WriteError tprofiler::save() {
+    return WriteLines(path_, lines_);
+}
+
+} // namespace zimo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "core/linefile.h"
+
+namespace zimo {
+
+// One profile: a text file of "key,value" lines, the most recently written key first.
+// Reads never fail (a missing key or a bad number gives the default); writes change
+// only the lines in memory until save(). Destroying the profile saves it a last time.
+class tprofiler {
+public:
+    // name: a file name inside profileFolder, or an absolute path when it starts with "/".
+    // The file's folder is created when missing.
+    tprofiler(const std::string& name, const std::string& profileFolder);
+    ~tprofiler();
+    tprofiler(const tprofiler&) = delete;
+    tprofiler& operator=(const tprofiler&) = delete;
+
+    std::string readstring(const std::string& key, const std::string& defaultValue) const;
+    int readinteger(const std::string& key, int defaultValue) const;
+    bool readbool(const std::string& key, bool defaultValue) const;
+
+    void writestring(const std::string& key, const std::string& value);
+    void writeinteger(const std::string& key, int value);
+    void writebool(const std::string& key, bool value);
+
+    // Writes every line to the file atomically. On failure the old file and the lines in
+    // memory stay as they were.
+    WriteError save();
+
+    const Lines& lines() const { return lines_; }
+    const std::string& path() const { return path_; }
+
+private:
+    Lines::const_iterator find(const std::string& key) const;
+
+    Lines lines_;
+    std::string path_;
+};
+
+} // namespace zimo

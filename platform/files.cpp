@@ -1,0 +1,143 @@
+#include "platform/files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zimo {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string Failure(const std::string& what, const std::string& path, int error) {
+    return what + " " + path + ": " + std::strerror(error);
+}
+
+bool WriteAll(int fd, const std::string& data) {
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        const ssize_t n = write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+mode_t ModeFor(const std::string& path, FileAccess access) {
+    if (access == FileAccess::OwnerOnly) {
+        return 0600;
+    }
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) {
+        return st.st_mode & 07777;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+WriteError WriteFileAtomically(const std::string& path, const std::string& data,
+                               FileAccess access) {
+    const std::string folder = FolderOf(path);
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        return Failure("cannot create a file beside", path, errno);
+    }
+    int error = 0;
+    std::string what;
+    if (fchmod(fd, ModeFor(path, access)) != 0) {
+        error = errno;
+        what = "cannot set the rights of";
+    } else if (!WriteAll(fd, data)) {
+        error = errno;
+        what = "cannot write";
+    } else if (fsync(fd) != 0) {
+        error = errno;
+        what = "cannot flush";
+    }
+    if (close(fd) != 0 && error == 0) {
+        error = errno;
+        what = "cannot close";
+    }
+    if (error == 0 && rename(temp.c_str(), path.c_str()) != 0) {
+        error = errno;
+        what = "cannot replace";
+    }
+    if (error != 0) {
+        unlink(temp.c_str());
+        return Failure(what, path, error);
+    }
+    // The rename itself must reach the disk too.
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::string data;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        data.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return data;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakeFolders(const std::string& path) {
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    if (folder.empty() || IsFolder(folder)) {
+        return IsFolder(folder.empty() ? "." : folder);
+    }
+    const std::string parent = FolderOf(folder);
+    if (parent != folder) {
+        MakeFolders(parent);
+    }
+    return mkdir(folder.c_str(), 0777) == 0 || IsFolder(folder);
+}
+
+} // namespace zimo

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/clock.h"
+
+namespace zimo {
+
+// The machine's monotonic clock and local time zone.
+class SystemClock final : public Clock {
+public:
+    std::int64_t MonotonicSeconds() const override;
+    LocalDateTime LocalNow() const override;
+};
+
+} // namespace zimo
