@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace zimo {
+
+// The stored form of a service line: four copies of it, their bytes shuffled by a fixed
+// sequence of exchanges. It keeps the passwords from being read at a glance; it is not
+// encryption, which is why the file is also readable by its owner only.
+std::string ScrambleLine(const std::string& line);
+
+// Undoes ScrambleLine. A damaged line gives other text, never an error.
+std::string UnscrambleLine(const std::string& stored);
+
+} // namespace zimo

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+
+namespace zimo {
+
+// Positions of the 17 comma-separated fields of a service element line.
+enum ServiceField : int {
+    rasentry = 0,
+    username,
+    password,
+    telnumber,
+    teldaychargecount,
+    teldaychargetime,
+    televeningchargecount,
+    televeningchargetime,
+    telnightchargecount,
+    telnightchargetime,
+    telfixedchargetype,
+    providerbasiccharge,
+    providerlimittime,
+    provideradditionalchargecount,
+    provideradditionalchargetime,
+    telspecialchargetype,
+    providerlimitbill,
+    ServiceFieldCount
+};
+
+// The line a new service starts from.
+inline constexpr const char* NewServiceTemplate = ",,,,10,180,10,180,10,240,0,0,0,10,180,1,1";
+
+// The tariff of the chosen service: fields 4 to 16 of its line, in yen and seconds.
+struct ActiveTariff {
+    int teldaychargecount = 0;
+    int teldaychargetime = 0;
+    int televeningchargecount = 0;
+    int televeningchargetime = 0;
+    int telnightchargecount = 0;
+    int telnightchargetime = 0;
+    int telfixedchargetype = 0;
+    int providerbasiccharge = 0;
+    int providerlimittime = 0;
+    int provideradditionalchargecount = 0;
+    int provideradditionalchargetime = 0;
+    int telspecialchargetype = 0;
+    int providerlimitbill = 0;
+
+    bool operator==(const ActiveTariff&) const = default;
+};
+
+struct ServiceElement {
+    std::string rasentry;
+    std::string username;
+    std::string password;
+    std::string telnumber;
+    ActiveTariff tariff;
+};
+
+// Splits a line into its fields; missing fields are empty, and a number field that is
+// not a decimal integer reads as 0.
+ServiceElement ParseServiceElement(const std::string& line);
+
+// The number to dial: empty keeps the entry's own number; otherwise the redial number
+// followed by one digit (0-9), so that each dial string differs from the last one.
+std::string RedialNumber(const std::string& telnumber, int randomDigit);
+
+} // namespace zimo

@@ -1,0 +1,82 @@
+#include "tariff/servicelist.h"
+
+#include <QCollator>
+#include <QString>
+#include <algorithm>
+
+#include "tariff/scrambler.h"
+
+namespace zimo {
+
+void SortServiceLines(Lines& lines) {
+    QCollator collator; // the user's locale
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<std::pair<QString, std::string>> keyed;
+    keyed.reserve(lines.size());
+    for (auto& line : lines) {
+        keyed.emplace_back(QString::fromUtf8(line), std::move(line));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        return collator.compare(a.first, b.first) < 0;
+    });
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lines[i] = std::move(keyed[i].second);
+    }
+}
+
+void servicelist::Load() {
+    lines_.clear();
+    if (auto stored = ReadLines(path_)) {
+        for (const auto& line : *stored) {
+            lines_.push_back(UnscrambleLine(line));
+        }
+    }
+    Sort();
+}
+
+WriteError servicelist::Save() const {
+    Lines stored;
+    stored.reserve(lines_.size());
+    for (const auto& line : lines_) {
+        stored.push_back(ScrambleLine(line));
+    }
+    return WriteLines(path_, stored, FileAccess::OwnerOnly);
+}
+
+void servicelist::Append(const std::string& line) {
+    lines_.push_back(line);
+    Sort();
+}
+
+void servicelist::Replace(int index, const std::string& line) {
+    Delete(index);
+    Append(line);
+}
+
+void servicelist::Delete(int index) {
+    if (index >= 0 && index < count()) {
+        lines_.erase(lines_.begin() + index);
+    }
+}
+
+void servicelist::Select(int index, ServiceLoginTarget& login, ServiceTariffTarget& tariff) {
+    currentelementindex_ = (index >= 0 && index < count()) ? index : -1;
+    if (currentelementindex_ == -1) {
+        // The rest of the last choice stays, so the panels keep their tariff.
+        login.SetEntryName({});
+    } else {
+        const ServiceElement e = ParseServiceElement(lines_[currentelementindex_]);
+        login.SetEntryName(e.rasentry);
+        login.SetUserName(e.username);
+        login.SetPassword(e.password);
+        tariff.SetTelNumber(e.telnumber);
+        tariff.SetActiveTariff(e.tariff);
+    }
+    tariff.RefreshPanels();
+}
+
+void servicelist::Sort() {
+    SortServiceLines(lines_);
+}
+
+} // namespace zimo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "core/linefile.h"
+#include "tariff/servicetargets.h"
+
+namespace zimo {
+
+// The configured services, one element line each, kept sorted by the user's collation
+// (case-insensitive). On disk every line is scrambled and the file is readable by its
+// owner only, since it holds the passwords.
+class servicelist {
+public:
+    // path: the file element_raslist in the profile folder.
+    explicit servicelist(std::string path) : path_(std::move(path)) {}
+
+    // Reads and unscrambles the file; a missing file gives an empty list.
+    void Load();
+    // Writes the scrambled lines atomically; the list in memory stays plain.
+    WriteError Save() const;
+
+    void Append(const std::string& line);
+    void Replace(int index, const std::string& line);
+    // Removes without sorting; an index outside the list does nothing.
+    void Delete(int index);
+
+    // Makes element index the current one and hands its login and tariff on. An index
+    // outside the list selects none: only the entry name is emptied.
+    void Select(int index, ServiceLoginTarget& login, ServiceTariffTarget& tariff);
+
+    int currentelementindex() const { return currentelementindex_; }
+    const Lines& lines() const { return lines_; }
+    int count() const { return static_cast<int>(lines_.size()); }
+    const std::string& path() const { return path_; }
+
+private:
+    void Sort();
+
+    std::string path_;
+    Lines lines_;
+    int currentelementindex_ = -1;
+};
+
+// Sorts lines ascending, whole lines compared case-insensitively by the user's locale.
+void SortServiceLines(Lines& lines);
+
+} // namespace zimo

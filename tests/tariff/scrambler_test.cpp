@@ -1,0 +1,50 @@
+#include "tariff/scrambler.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include "tariff/serviceelement.h"
+
+namespace zimo {
+namespace {
+
+TEST(ScrambleLine, EmptyAndOneByteLines) {
+    EXPECT_EQ(ScrambleLine(""), "");
+    EXPECT_EQ(UnscrambleLine(""), "");
+    EXPECT_EQ(ScrambleLine("x"), "xxxx");
+}
+
+// Files written with these exchanges must stay readable by every later version.
+TEST(ScrambleLine, KnownStoredForms) {
+    EXPECT_EQ(ScrambleLine("ab"), "bbbaaaab");
+    EXPECT_EQ(ScrambleLine("zimo,user"), "omreiouozurmso,rzezi,use,iesus,zrmmi");
+    EXPECT_EQ(UnscrambleLine("omreiouozurmso,rzezi,use,iesus,zrmmi"), "zimo,user");
+}
+
+TEST(ScrambleLine, RoundTripsAndStoresOnlyFourCopiesOfTheLine) {
+    const std::string lines[] = {
+        NewServiceTemplate,
+        "My ISP,taro,pa,ss,0312345678,10,180,10,180,10,240,1,2000,3600,10,180,0,0",
+        "\x83\x65\x83\x58\x83\x67,\x82\xa0", // Shift-JIS bytes
+        std::string(100, 'q') + "\xff",
+    };
+    for (const auto& line : lines) {
+        const std::string stored = ScrambleLine(line);
+        EXPECT_EQ(UnscrambleLine(stored), line);
+        ASSERT_EQ(stored.size(), 4 * line.size());
+        std::string sortedStored = stored;
+        std::string sortedCopies = line + line + line + line;
+        std::sort(sortedStored.begin(), sortedStored.end());
+        std::sort(sortedCopies.begin(), sortedCopies.end());
+        EXPECT_EQ(sortedStored, sortedCopies);
+        EXPECT_NE(stored, line + line + line + line);
+    }
+}
+
+TEST(UnscrambleLine, DamagedLineGivesItsFirstQuarter) {
+    EXPECT_EQ(UnscrambleLine("0123456789").size(), 2u);
+    EXPECT_EQ(UnscrambleLine("abc"), "");
+}
+
+} // namespace
+} // namespace zimo
