@@ -1,0 +1,177 @@
+#include "tariff/telephonecharge.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+#include "platform/manualclock.h"
+
+namespace zimo {
+namespace {
+
+ActiveTariff Tariff(int day, int dayTime, int evening, int eveningTime, int night, int nightTime,
+                    int fixed = 0, int special = 0) {
+    ActiveTariff t;
+    t.teldaychargecount = day;
+    t.teldaychargetime = dayTime;
+    t.televeningchargecount = evening;
+    t.televeningchargetime = eveningTime;
+    t.telnightchargecount = night;
+    t.telnightchargetime = nightTime;
+    t.telfixedchargetype = fixed;
+    t.telspecialchargetype = special;
+    return t;
+}
+
+// A connection whose port opened at the clock's time, ticked once a second; returns the
+// connection's charge after each of the given seconds.
+std::map<int, int> Connect(ManualClock& clock, const ActiveTariff& tariff,
+                           std::vector<int> checkpoints, TelephoneAccount& account) {
+    std::map<int, int> bills;
+    const int last = checkpoints.back();
+    for (int t = 1; t <= last; ++t) {
+        clock.AdvanceSecond();
+        TelephoneTick(account, tariff, CurrentTariffBand(clock), t);
+        bills[t] = account.currenttelbill;
+    }
+    std::map<int, int> result;
+    for (int c : checkpoints) {
+        result[c] = bills[c];
+    }
+    return result;
+}
+
+// 2026-12-14 is a Monday, the 19th a Saturday, the 20th a Sunday.
+TEST(TelephoneTick, ChargesEachUnitWhenItBegins) {
+    struct Case {
+        const char* name;
+        int day, hour, minute;
+        ActiveTariff tariff;
+        std::map<int, int> expected; // connection second -> connection charge
+    };
+    const ActiveTariff plain = Tariff(10, 180, 10, 180, 10, 240);
+    const Case cases[] = {
+        {"weekday daytime", 14, 10, 0, plain, {{1, 10}, {180, 10}, {181, 20}, {361, 30}}},
+        {"evening into late night",
+         14,
+         22,
+         58,
+         Tariff(10, 180, 10, 180, 7, 240),
+         // second unit at 23:01:01 and third at 23:05:01, both at the night price
+         {{1, 10}, {180, 10}, {181, 17}, {420, 17}, {421, 24}}},
+        {"Saturday daytime uses evening",
+         19,
+         10,
+         0,
+         Tariff(99, 60, 10, 180, 5, 240),
+         {{1, 10}, {181, 20}}},
+        {"Sunday evening", 20, 19, 30, Tariff(99, 60, 10, 180, 5, 240), {{1, 10}, {181, 20}}},
+        {"Monday 07:59 is late night",
+         14,
+         7,
+         59,
+         Tariff(99, 60, 10, 180, 5, 240),
+         {{1, 5}, {59, 5}}},
+        {"タイムプラス daytime",
+         14,
+         14,
+         0,
+         Tariff(99, 60, 99, 60, 99, 60, 0, 1),
+         {{1, 10}, {300, 10}, {301, 20}}},
+        {"タイムプラス late night",
+         14,
+         1,
+         0,
+         Tariff(99, 60, 99, 60, 99, 60, 0, 1),
+         {{1, 10}, {420, 10}, {421, 20}}},
+        {"エリアプラス late night",
+         14,
+         23,
+         30,
+         Tariff(99, 60, 99, 60, 99, 60, 0, 2),
+         {{1, 10}, {240, 10}, {241, 20}}},
+        {"テレホーダイ late night is free",
+         14,
+         23,
+         30,
+         Tariff(10, 180, 10, 180, 10, 240, 3),
+         {{1, 0}, {3600, 0}}},
+        {"テレホーダイ with タイムプラス",
+         14,
+         23,
+         30,
+         Tariff(99, 60, 99, 60, 99, 60, 1, 1),
+         {{1, 0}, {2000, 0}}},
+        // night units at 1, 241, 481 and 721 (08:02:01): only the last one is paid
+        {"テレホーダイ until 08:00",
+         14,
+         7,
+         50,
+         Tariff(10, 180, 10, 180, 10, 240, 2),
+         {{600, 0}, {720, 0}, {721, 10}, {901, 20}}},
+        {"unknown discount counts as none",
+         14,
+         10,
+         0,
+         Tariff(10, 180, 10, 180, 10, 240, 0, 7),
+         {{1, 10}, {181, 20}}},
+    };
+    for (const auto& c : cases) {
+        ManualClock clock(2026, 12, c.day, c.hour, c.minute, 0);
+        TelephoneAccount account;
+        account.totaltelbill = 1000;
+        std::vector<int> checkpoints;
+        for (const auto& [second, bill] : c.expected) {
+            checkpoints.push_back(second);
+        }
+        EXPECT_EQ(Connect(clock, c.tariff, checkpoints, account), c.expected) << c.name;
+        EXPECT_EQ(account.totaltelbill, 1000 + account.currenttelbill) << c.name;
+    }
+}
+
+TEST(TelephoneTick, LateTicksCatchUpAndBoundaryTicksWait) {
+    const ActiveTariff t = Tariff(10, 180, 10, 180, 10, 240);
+    TelephoneAccount a;
+    TelephoneTick(a, t, WeekdayDaytime, 1);
+    EXPECT_EQ(a.currenttelbill, 10);
+    TelephoneTick(a, t, WeekdayDaytime, 360); // unit 2 began at 181; 360 is unit 3's boundary
+    EXPECT_EQ(a.currenttelbill, 20);
+    TelephoneTick(a, t, WeekdayDaytime, 361);
+    EXPECT_EQ(a.currenttelbill, 30);
+    TelephoneTick(a, t, Evening, 1000); // units 4 to 6 began at 541, 721 and 901
+    EXPECT_EQ(a.currenttelbill, 60);
+    EXPECT_EQ(a.telunitstart, 1080);
+    EXPECT_EQ(a.telunitend, 1260);
+}
+
+TEST(TelephoneTick, FirstTickLateStillChargesEveryUnit) {
+    TelephoneAccount a;
+    TelephoneTick(a, Tariff(10, 180, 10, 180, 10, 240), WeekdayDaytime, 400);
+    EXPECT_EQ(a.currenttelbill, 30);
+}
+
+TEST(TelephoneTick, ZeroOrNegativeUnitChargesNothing) {
+    for (int length : {0, -5}) {
+        TelephoneAccount a;
+        TelephoneTick(a, Tariff(10, length, 10, length, 10, length), WeekdayDaytime, 1000000);
+        EXPECT_EQ(a.currenttelbill, 0);
+        EXPECT_EQ(a.telunitstart, 0);
+    }
+}
+
+TEST(TelephoneUnit, HolidayDaytimeUsesEveningValues) {
+    const ActiveTariff t = Tariff(1, 2, 3, 4, 5, 6);
+    EXPECT_EQ(TelephoneUnit(WeekdayDaytime, t).yen, 1);
+    EXPECT_EQ(TelephoneUnit(Evening, t).seconds, 4);
+    EXPECT_EQ(TelephoneUnit(HolidayDaytime, t).yen, 3);
+    EXPECT_EQ(TelephoneUnit(LateNight, t).seconds, 6);
+}
+
+TEST(FlatRateMonthlyFee, OneFeePerService) {
+    const int fees[] = {0, 1800, 3600, 2400, 4800, 0};
+    for (int type = 0; type < 6; ++type) {
+        EXPECT_EQ(FlatRateMonthlyFee(type), fees[type]) << type;
+    }
+}
+
+} // namespace
+} // namespace zimo
