@@ -21,21 +21,18 @@ ServiceElement ParseServiceElement(const std::string& line) {
     e.username = f[username];
     e.password = f[password];
     e.telnumber = f[telnumber];
-    ActiveTariff& t = e.tariff;
-    t.teldaychargecount = NumberField(f, teldaychargecount);
-    t.teldaychargetime = NumberField(f, teldaychargetime);
-    t.televeningchargecount = NumberField(f, televeningchargecount);
-    t.televeningchargetime = NumberField(f, televeningchargetime);
-    t.telnightchargecount = NumberField(f, telnightchargecount);
-    t.telnightchargetime = NumberField(f, telnightchargetime);
-    t.telfixedchargetype = NumberField(f, telfixedchargetype);
-    t.providerbasiccharge = NumberField(f, providerbasiccharge);
-    t.providerlimittime = NumberField(f, providerlimittime);
-    t.provideradditionalchargecount = NumberField(f, provideradditionalchargecount);
-    t.provideradditionalchargetime = NumberField(f, provideradditionalchargetime);
-    t.telspecialchargetype = NumberField(f, telspecialchargetype);
-    t.providerlimitbill = NumberField(f, providerlimitbill);
+    for (int i = 0; i < static_cast<int>(std::size(TariffMembers)); ++i) {
+        e.tariff.*TariffMembers[i] = NumberField(f, teldaychargecount + i);
+    }
     return e;
+}
+
+std::string FormatServiceElement(const ServiceElement& e) {
+    std::string line = e.rasentry + "," + e.username + "," + e.password + "," + e.telnumber;
+    for (const auto member : TariffMembers) {
+        line += "," + std::to_string(e.tariff.*member);
+    }
+    return line;
 }
 
 std::string RedialNumber(const std::string& telnumber, int randomDigit) {

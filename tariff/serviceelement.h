@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iterator>
 #include <string>
 
 namespace zimo {
@@ -48,6 +49,24 @@ struct ActiveTariff {
     bool operator==(const ActiveTariff&) const = default;
 };
 
+// The tariff's members in the order of their fields (teldaychargecount is field 4).
+inline constexpr int ActiveTariff::*TariffMembers[] = {
+    &ActiveTariff::teldaychargecount,
+    &ActiveTariff::teldaychargetime,
+    &ActiveTariff::televeningchargecount,
+    &ActiveTariff::televeningchargetime,
+    &ActiveTariff::telnightchargecount,
+    &ActiveTariff::telnightchargetime,
+    &ActiveTariff::telfixedchargetype,
+    &ActiveTariff::providerbasiccharge,
+    &ActiveTariff::providerlimittime,
+    &ActiveTariff::provideradditionalchargecount,
+    &ActiveTariff::provideradditionalchargetime,
+    &ActiveTariff::telspecialchargetype,
+    &ActiveTariff::providerlimitbill,
+};
+static_assert(std::size(TariffMembers) == ServiceFieldCount - teldaychargecount);
+
 struct ServiceElement {
     std::string rasentry;
     std::string username;
@@ -59,6 +78,9 @@ struct ServiceElement {
 // Splits a line into its fields; missing fields are empty, and a number field that is
 // not a decimal integer reads as 0.
 ServiceElement ParseServiceElement(const std::string& line);
+
+// The 17-field line of an element; text fields are written as they are.
+std::string FormatServiceElement(const ServiceElement& element);
 
 // The number to dial: empty keeps the entry's own number; otherwise the redial number
 // followed by one digit (0-9), so that each dial string differs from the last one.

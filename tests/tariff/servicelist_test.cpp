@@ -147,6 +147,12 @@ TEST_F(ServiceListTest, ShortOrBadLineSelectsWithZeros) {
     EXPECT_EQ(r.tariff.providerlimitbill, 0);
 }
 
+TEST(ServiceElement, FormatsBackTheLineItParsed) {
+    const std::string line = "isp,taro,pw,0311,20,60,15,90,5,300,2,1000,3600,30,600,0,-1";
+    EXPECT_EQ(FormatServiceElement(ParseServiceElement(line)), line);
+    EXPECT_EQ(FormatServiceElement(ParseServiceElement(NewServiceTemplate)), NewServiceTemplate);
+}
+
 TEST(RedialNumber, AppendsOneDigitOrKeepsEntryNumber) {
     EXPECT_EQ(RedialNumber("", 3), "");
     EXPECT_EQ(RedialNumber("0311", 7), "03117");
