@@ -1,0 +1,126 @@
+#include "dialup/pppdlog.h"
+
+#include <cctype>
+#include <charconv>
+#include <sstream>
+
+#include "dialup/raserrors.h"
+
+namespace zimo {
+
+namespace {
+
+bool Has(const std::string& line, const char* text) {
+    return line.find(text) != std::string::npos;
+}
+
+std::string WordAfter(const std::string& line, const char* text) {
+    const auto at = line.find(text);
+    std::istringstream rest(line.substr(at + std::char_traits<char>::length(text)));
+    std::string word;
+    rest >> word;
+    return word;
+}
+
+} // namespace
+
+PppdLogEvent ParsePppdLogLine(const std::string& line) {
+    PppdLogEvent e;
+    if (Has(line, "local  IP address")) {
+        e.kind = PppdLogEvent::IpUp;
+    } else if (Has(line, "Using interface")) {
+        e.kind = PppdLogEvent::Interface;
+        e.name = WordAfter(line, "Using interface");
+    } else if (Has(line, "Serial connection established")) {
+        e.kind = PppdLogEvent::SerialEstablished;
+    } else if (Has(line, "authentication succeeded")) {
+        e.kind = PppdLogEvent::AuthenticationOk;
+    } else if (Has(line, "authentication failed")) {
+        e.kind = PppdLogEvent::AuthenticationFailed;
+    } else if (Has(line, "BUSY")) {
+        e.kind = PppdLogEvent::Busy;
+    } else if (Has(line, "NO DIALTONE") || Has(line, "NO DIAL TONE")) {
+        e.kind = PppdLogEvent::NoDialTone;
+    } else if (Has(line, "NO CARRIER") || Has(line, "NO ANSWER")) {
+        e.kind = PppdLogEvent::NoAnswer;
+    } else if (Has(line, "CONNECT")) {
+        e.kind = PppdLogEvent::ModemConnect;
+        const std::string word = WordAfter(line, "CONNECT");
+        std::int64_t speed = 0;
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), speed);
+        if (error == std::errc() && end != word.data()) {
+            e.speed = speed;
+        }
+    }
+    return e;
+}
+
+int PppdExitError(int exitStatus, int chatError) {
+    switch (exitStatus) {
+    case 6: // the serial port is locked
+    case 7: // the serial port could not be opened
+        return raserror::PortNotAvailable;
+    case 8: // the connect script failed
+        return chatError != 0 ? chatError : raserror::NoAnswer;
+    case 10: // negotiation failed
+        return raserror::PppTimeout;
+    case 11: // the peer failed to authenticate
+    case 19: // we failed to authenticate
+        return raserror::AuthenticationFailure;
+    case 0:
+    case 5:  // ended by a signal
+    case 15: // the peer stopped answering
+    case 16: // the modem hung up
+        return raserror::RemoteDisconnection;
+    default:
+        return raserror::DeviceError;
+    }
+}
+
+PeerOptions ParsePeerOptions(const std::string& text) {
+    PeerOptions options;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "plugin") {
+            std::string plugin;
+            words >> plugin;
+            const auto slash = plugin.find_last_of('/');
+            options.loadsPasswordFd |=
+                (slash == std::string::npos ? plugin : plugin.substr(slash + 1)) == "passwordfd.so";
+        } else if (word == "connect") {
+            std::string rest;
+            std::getline(words >> std::ws, rest);
+            while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) {
+                rest.pop_back();
+            }
+            if (rest.size() >= 2 && (rest.front() == '"' || rest.front() == '\'') &&
+                rest.back() == rest.front()) {
+                rest = rest.substr(1, rest.size() - 2);
+            }
+            options.connectCommand = rest;
+        } else if (word.rfind("/dev/", 0) == 0 && options.device.empty()) {
+            options.device = word;
+        }
+    }
+    return options;
+}
+
+bool IsDialString(const std::string& number) {
+    if (number.empty()) {
+        return false;
+    }
+    for (const char c : number) {
+        if (!std::isdigit(static_cast<unsigned char>(c)) &&
+            std::string_view("*#,+-WwPpTt!@").find(c) == std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace zimo

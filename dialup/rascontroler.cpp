@@ -1,0 +1,187 @@
+#include "dialup/rascontroler.h"
+
+#include "dialup/raserrors.h"
+
+namespace zimo {
+
+namespace {
+
+constexpr std::size_t MaxEntries = 20;
+
+struct StateRow {
+    int state;
+    RasEvent TRasControler::*event;
+    const char* trace; // sent just before the event, and only when it is assigned
+    const char* text;
+};
+
+const StateRow States[] = {
+    {0, &TRasControler::OnAboutToOpenPort, nullptr, "Opening Port"},
+    {1, &TRasControler::OnPortOpened, "{Ras Controler} - Opened Port", "portopen"},
+    {2, &TRasControler::OnAboutToConnDev, nullptr, nullptr}, // text built from the device
+    {3, &TRasControler::OnDevConnected, "{Ras Controler} - Connetced Device", "deviceconnected"},
+    {4, &TRasControler::OnAllDevsConnected, nullptr, "All Required Devices Connected"},
+    {5, &TRasControler::OnAuthenticate, nullptr, "Validating User/Password/domain"},
+    {6, &TRasControler::OnAuthNotify, nullptr, "Authentication Notification"},
+    {7, &TRasControler::OnAuthRetry, nullptr, ""},
+    {8, &TRasControler::OnAuthCallBack, nullptr, "Authentication Call Back"},
+    {9, &TRasControler::OnAuthChangePassword, nullptr, ""},
+    {10, &TRasControler::OnAuthProject, nullptr, "Project"},
+    {11, &TRasControler::OnAuthLinkSpeed, nullptr, "Calculating Link speed"},
+    {12, &TRasControler::OnAuthAck, nullptr, "Authentication acknowledged"},
+    {13, &TRasControler::OnReAuthenticate, nullptr, "Reauthenticating"},
+    {14, &TRasControler::OnAuthenticated, nullptr, "Login Authenticated"},
+    {15, &TRasControler::OnPrepareforCallback, nullptr, "Preparing for Callback"},
+    {16, &TRasControler::OnWaitforModemReset, nullptr, "Waiting for Modem Reset"},
+    {17, &TRasControler::OnCallBack, nullptr, "Waiting for Callback"},
+    {4096, &TRasControler::OnInteractiveStarted, nullptr, ""},
+    {4097, &TRasControler::OnRetryAuth, nullptr, ""},
+    {4098, nullptr, nullptr, ""},
+    {4099, &TRasControler::OnPasswordExpired, nullptr, ""},
+    {8192, &TRasControler::OnConnect, "{Ras Controler} - Connected", "connected"},
+    {8193, nullptr, nullptr, "disconnect"},
+};
+
+const StateRow* RowOf(int state) {
+    for (const auto& row : States) {
+        if (row.state == state) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Stands in for the hidden window that receives the dial notifications: it lives from
+// a Connect to the next Disconnect, and notifications still queued for it when it goes
+// are dropped with it.
+class TRasControler::Notifier final : public QObject {
+public:
+    explicit Notifier(TRasControler& owner) : owner_(owner) {}
+    bool event(QEvent* e) override {
+        if (e->type() != DialNotification::Kind()) {
+            return QObject::event(e);
+        }
+        const auto* n = static_cast<DialNotification*>(e);
+        owner_.Notified(n->state, n->error);
+        return true;
+    }
+
+private:
+    TRasControler& owner_;
+};
+
+std::string CutToLimit(const std::string& text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    std::size_t end = limit;
+    // Step back over UTF-8 continuation bytes so no character is cut in half.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+TRasControler::TRasControler(DialLayer& layer, TraceFunction trace)
+    : layer_(layer), trace_(std::move(trace)) {}
+
+TRasControler::~TRasControler() = default;
+
+int TRasControler::Connect() {
+    trace_("{Ras Controler} - Request Connection");
+    if (handle_ != 0) {
+        Disconnect();
+    }
+    if (!notifier_) {
+        notifier_ = std::make_unique<Notifier>(*this);
+    }
+    const DialParams params{CutToLimit(EntryName, 256),      CutToLimit(PhoneNumber, 128),
+                            CutToLimit(CallbackNumber, 128), CutToLimit(UserName, 256),
+                            CutToLimit(Password, 256),       CutToLimit(Domain, 15)};
+    handle_ = 0;
+    lastError_ = layer_.Dial(params, notifier_.get(), handle_);
+    return lastError_;
+}
+
+int TRasControler::Disconnect() {
+    int result = 0;
+    if (handle_ != 0) {
+        trace_("{Ras Controler} - Request Disconnection");
+        result = layer_.HangUp(handle_);
+    }
+    handle_ = 0;
+    notifier_.reset();
+    return result;
+}
+
+void TRasControler::Notified(int state, int error) {
+    if (handle_ == 0) {
+        return;
+    }
+    if (error != 0) {
+        lastError_ = error;
+        return;
+    }
+    connectState_ = state & 0xFFFF;
+    const StateRow* row = RowOf(connectState_);
+    if (row == nullptr || row->event == nullptr || !(this->*(row->event))) {
+        return;
+    }
+    if (row->trace != nullptr) {
+        trace_(row->trace);
+    }
+    // The handler may Connect or Disconnect; nothing here is used after it.
+    Fire(this->*(row->event));
+}
+
+int TRasControler::RefreshStatus() {
+    if (handle_ == 0) {
+        return 0;
+    }
+    DialStatus status;
+    status.error = 0;
+    lastError_ = layer_.GetConnectStatus(handle_, status);
+    if (lastError_ == 0) {
+        DeviceName = status.deviceName;
+        DeviceType = status.deviceType;
+        connectState_ = status.state & 0xFFFF;
+    } else {
+        status.error = 0;
+    }
+    lastError_ = status.error;
+    return lastError_;
+}
+
+std::string TRasControler::StatusText() {
+    if (handle_ == 0) {
+        Fire(OnDisconnect);
+        return "disconnect";
+    }
+    RefreshStatus();
+    if (connectState_ == rasstate::Disconnected) {
+        Fire(OnDisconnect);
+    }
+    if (connectState_ == rasstate::ConnectDevice) {
+        return "Using Device: " + DeviceName + " - " + DeviceType;
+    }
+    const StateRow* row = RowOf(connectState_);
+    return row != nullptr && row->text != nullptr ? row->text : "";
+}
+
+int TRasControler::GetEntryNames(std::vector<std::string>& names) {
+    names.clear();
+    std::vector<std::string> found;
+    lastError_ = layer_.EnumEntries(found, MaxEntries);
+    if (lastError_ == 0 || lastError_ == raserror::BufferTooSmall) {
+        for (std::size_t i = 0; i < found.size() && i < MaxEntries; ++i) {
+            if (!found[i].empty()) {
+                names.push_back(found[i]);
+            }
+        }
+    }
+    return lastError_;
+}
+
+} // namespace zimo

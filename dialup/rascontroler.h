@@ -1,0 +1,96 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/diallayer.h"
+#include "tariff/servicetargets.h"
+
+namespace zimo {
+
+class TRasControler;
+using RasEvent = std::function<void(TRasControler& sender)>;
+using TraceFunction = std::function<void(const std::string& line)>;
+
+// Dials and hangs up one connection through a dial layer and reports each step as an
+// event. Dialing is asynchronous: progress arrives through the event loop; the monitor
+// polls StatusText once a second, which fires OnDisconnect while there is no line.
+class TRasControler final : public ServiceLoginTarget {
+public:
+    TRasControler(DialLayer& layer, TraceFunction trace);
+    ~TRasControler() override;
+    TRasControler(const TRasControler&) = delete;
+    TRasControler& operator=(const TRasControler&) = delete;
+
+    std::string EntryName;
+    std::string PhoneNumber;
+    std::string CallbackNumber;
+    std::string UserName;
+    std::string Password;
+    std::string Domain;
+    std::string DeviceType;
+    std::string DeviceName;
+
+    RasEvent OnConnect;
+    RasEvent OnDisconnect;
+    RasEvent OnCallBack;
+    RasEvent OnAboutToOpenPort;
+    RasEvent OnPortOpened;
+    RasEvent OnAboutToConnDev;
+    RasEvent OnDevConnected;
+    RasEvent OnAllDevsConnected;
+    RasEvent OnAuthenticate;
+    RasEvent OnAuthNotify;
+    RasEvent OnAuthRetry;
+    RasEvent OnAuthCallBack;
+    RasEvent OnAuthChangePassword;
+    RasEvent OnAuthProject;
+    RasEvent OnAuthLinkSpeed;
+    RasEvent OnAuthAck;
+    RasEvent OnReAuthenticate;
+    RasEvent OnAuthenticated;
+    RasEvent OnPrepareforCallback;
+    RasEvent OnWaitforModemReset;
+    RasEvent OnInteractiveStarted;
+    RasEvent OnRetryAuth;
+    RasEvent OnPasswordExpired;
+
+    int Connect();
+    int Disconnect();
+    std::string StatusText();
+    int RefreshStatus();
+    int GetEntryNames(std::vector<std::string>& names);
+
+    int ConnectState() const { return connectState_; }
+    int LastError() const { return lastError_; }
+    DialHandle ConnectionHandle() const { return handle_; }
+    DialLayer& Layer() { return layer_; }
+
+    // A chosen service hands its login here.
+    void SetEntryName(const std::string& entry) override { EntryName = entry; }
+    void SetUserName(const std::string& user) override { UserName = user; }
+    void SetPassword(const std::string& password) override { Password = password; }
+
+private:
+    class Notifier;
+    void Notified(int state, int error);
+    void Fire(const RasEvent& event) {
+        if (event) {
+            event(*this);
+        }
+    }
+
+    DialLayer& layer_;
+    TraceFunction trace_;
+    std::unique_ptr<Notifier> notifier_;
+    DialHandle handle_ = 0;
+    int connectState_ = 8193;
+    int lastError_ = 0;
+};
+
+// The text of a dial request field cut to its byte limit, never inside a character.
+std::string CutToLimit(const std::string& text, std::size_t limit);
+
+} // namespace zimo
