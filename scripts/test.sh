@@ -10,6 +10,7 @@ started=() # stopped in reverse order at the end
 cleanup() {
   for ((i = ${#started[@]} - 1; i >= 0; i--)); do
     kill "${started[$i]}" 2>/dev/null || true
+    wait "${started[$i]}" 2>/dev/null || true
   done
 }
 trap cleanup EXIT

@@ -80,10 +80,7 @@ TEST_F(TraceChannelTest, FirstLineTakesSlotZeroAndASecondOneSlotOne) {
     const auto messages = MessagesSoFar();
     ASSERT_EQ(messages.size(), 2u);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(messages[i].window, viewerWindow);
-        EXPECT_EQ(messages[i].number, 1693);
-        EXPECT_EQ(messages[i].wParam, i);
-        EXPECT_EQ(messages[i].lParam, 0);
+        test::ExpectMessage(messages[i], viewerWindow, 1693, i, 0);
     }
 
     // Once the viewer has emptied slot 0, the next line goes there again.

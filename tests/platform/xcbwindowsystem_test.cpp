@@ -71,12 +71,7 @@ TEST_F(XcbWindowSystemTest, GoneOrInvalidWindowsExistNot) {
 TEST_F(XcbWindowSystemTest, PostedMessageReachesTheWindowsOwnerWithAllThreeValues) {
     const WindowId window = desktop.windows().CreateHiddenWindow();
     ASSERT_TRUE(windows->PostMessage(window, 1694, 11, -3));
-    const auto message = desktop.NextMessage();
-    ASSERT_TRUE(message);
-    EXPECT_EQ(message->window, window);
-    EXPECT_EQ(message->number, 1694);
-    EXPECT_EQ(message->wParam, 11);
-    EXPECT_EQ(message->lParam, -3);
+    test::ExpectMessage(desktop.NextMessage(), window, 1694, 11, -3);
 }
 
 TEST_F(XcbWindowSystemTest, TopLevelWindowsRunFromTheTopWithOwnerAndVisibility) {

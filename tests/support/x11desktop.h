@@ -25,6 +25,15 @@ namespace zimo::test {
 
 // Real top-level windows for a test, made on a connection of their own (so they belong
 // to another client than the code under test) and gone when the desktop object goes.
+inline void ExpectMessage(const std::optional<PostedMessage>& message, WindowId window, int number,
+                          int wParam, int lParam) {
+    ASSERT_TRUE(message) << "no message " << number << " arrived";
+    EXPECT_EQ(message->window, window);
+    EXPECT_EQ(message->number, number);
+    EXPECT_EQ(message->wParam, wParam);
+    EXPECT_EQ(message->lParam, lParam);
+}
+
 class TestDesktop {
 public:
     TestDesktop() : windows_(XcbWindowSystem::Connect()) {}
