@@ -6,8 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools
-  locales
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libxcb1-dev
+  xvfb xauth openbox x11-utils
+  fonts-liberation fonts-ipafont-gothic fontconfig
+  locales iproute2
 )
 
 missing=()

@@ -1,22 +1,36 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. Without a display it starts a
-# virtual one (Xvfb) for the tests that need real X11 windows.
+# virtual one (Xvfb) with a window manager (openbox) for the tests that need real X11
+# windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh
 
-cleanup() { :; }
+started=() # stopped in reverse order at the end
+cleanup() {
+  for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+    kill "${started[$i]}" 2>/dev/null || true
+    wait "${started[$i]}" 2>/dev/null || true
+  done
+}
+trap cleanup EXIT
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
 if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   for n in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
   done
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  cleanup() { kill "$xvfb_pid" 2>/dev/null || true; }
-  trap cleanup EXIT
+  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  started+=($!)
   export DISPLAY=":$n"
   for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
-  echo "Tests run on the virtual display $DISPLAY."
+  if command -v openbox >/dev/null && command -v xprop >/dev/null; then
+    openbox >/dev/null 2>&1 &
+    started+=($!)
+    for _ in $(seq 100); do wm_running && break; sleep 0.05; done
+  fi
+  echo "Tests run on the virtual display $DISPLAY$(wm_running && echo ' with openbox')."
 fi
 
 ctest --test-dir build --output-on-failure -j "$(nproc)"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/filelock.h"
+
+namespace zimo {
+
+// Only one copy of the program runs per user and executable name (in lower case, so
+// "Zimo" and "zimo" are the same program). The guard is a lock on a file named after it,
+// which the system frees when the process ends, however it ends.
+
+// Whether another copy holds the guard now.
+bool AnotherInstanceRuns();
+
+struct InstanceMutex {
+    FileLock lock; // not held when the lock file cannot be used: the copy runs unguarded
+};
+
+// Takes the guard. Nothing when another copy holds it, also one that took it since
+// AnotherInstanceRuns was asked: the caller must then end at once.
+std::optional<InstanceMutex> CreateInstanceMutex();
+
+// Nothing to do: the guard stays taken until the process ends, so no second copy can
+// start while this one shuts down.
+void ReleaseInstanceMutex(InstanceMutex& mutex);
+
+} // namespace zimo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace zimo {
+
+// Where the lock file of a per-user name lives: $XDG_RUNTIME_DIR/<name>.lock when that
+// folder is set and exists, else /tmp/<name>-<uid>.lock.
+std::string UserLockPath(const std::string& name);
+
+enum class LockAttempt {
+    Taken,         // the lock is ours until the descriptor closes or the process ends
+    HeldElsewhere, // another open of the file holds it
+    Unusable,      // missing (when not creating), unreadable, or not a file of the own user
+};
+
+struct FileLock {
+    LockAttempt attempt = LockAttempt::Unusable;
+    int fd = -1; // open only when Taken
+};
+
+// An exclusive flock on path, without waiting. create: make the file (mode 0600) when it
+// is missing. The descriptor is not inherited by programs we start, so a child that
+// outlives us cannot keep the lock.
+FileLock TryLockFile(const std::string& path, bool create);
+
+// Gives the lock up and closes the descriptor.
+void ReleaseFileLock(FileLock& lock);
+
+} // namespace zimo

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+#include <xcb/xcb.h>
+
+#include "platform/postedmessage.h"
+#include "platform/xcbwindowsystem.h"
+#include "tests/support/waituntil.h"
+
+// Tests of real X11 windows run only where there is a display; the test script starts one.
+#define ZIMO_REQUIRE_DISPLAY()                                                                     \
+    do {                                                                                           \
+        if (std::getenv("DISPLAY") == nullptr) {                                                   \
+            GTEST_SKIP() << "needs an X display";                                                  \
+        }                                                                                          \
+    } while (0)
+
+namespace zimo::test {
+
+// Real top-level windows for a test, made on a connection of their own (so they belong
+// to another client than the code under test) and gone when the desktop object goes.
+inline void ExpectMessage(const std::optional<PostedMessage>& message, WindowId window, int number,
+                          int wParam, int lParam) {
+    ASSERT_TRUE(message) << "no message " << number << " arrived";
+    EXPECT_EQ(message->window, window);
+    EXPECT_EQ(message->number, number);
+    EXPECT_EQ(message->wParam, wParam);
+    EXPECT_EQ(message->lParam, lParam);
+}
+
+class TestDesktop {
+public:
+    TestDesktop() : windows_(XcbWindowSystem::Connect()) {}
+
+    bool connected() const { return windows_ != nullptr; }
+    XcbWindowSystem& windows() { return *windows_; }
+
+    struct Options {
+        WindowId owner = 0;
+        bool visible = true;
+    };
+
+    // A window with the title, listed among the top-level windows with the given
+    // visibility before this returns; 0 when that does not happen in time.
+    WindowId MakeWindow(const std::string& title, Options options) {
+        xcb_connection_t* c = windows_->connection();
+        const WindowId window = windows_->CreateHiddenWindow();
+        windows_->SetWindowText(window, title);
+        if (options.owner != 0) {
+            const auto owner = static_cast<xcb_window_t>(options.owner);
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window),
+                                XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &owner);
+        }
+        const bool managed = WindowManagerRuns();
+        // A window manager lists only windows that were mapped; a hidden one is then
+        // iconified, as a minimised window of a desktop is.
+        if (options.visible || managed) {
+            xcb_map_window(c, static_cast<xcb_window_t>(window));
+            xcb_flush(c);
+            if (!WaitUntil([&] { return Listed(window, true); })) {
+                return 0;
+            }
+        }
+        if (!options.visible && managed) {
+            Iconify(window);
+        }
+        if (!WaitUntil([&] { return Listed(window, options.visible); })) {
+            return 0;
+        }
+        return window;
+    }
+
+    bool Listed(WindowId window, bool visible) {
+        const auto all = windows_->TopLevelWindows();
+        return std::any_of(all.begin(), all.end(), [&](const TopLevelWindow& w) {
+            return w.id == window && w.visible == visible;
+        });
+    }
+
+    bool WindowManagerRuns() {
+        xcb_connection_t* c = windows_->connection();
+        const auto cookie =
+            xcb_get_property(c, 0, windows_->root(), windows_->Atom("_NET_SUPPORTING_WM_CHECK"),
+                             XCB_ATOM_WINDOW, 0, 1);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+        const bool runs = reply != nullptr && reply->type == XCB_ATOM_WINDOW;
+        std::free(reply);
+        return runs;
+    }
+
+    // The next message posted to a window of this desktop's connection.
+    std::optional<PostedMessage> NextMessage() {
+        std::optional<PostedMessage> message;
+        WaitUntil([&] {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(windows_->connection())) {
+                message = DecodePostedMessage(event, windows_->messageAtom());
+                std::free(event);
+                if (message) {
+                    return true;
+                }
+            }
+            return false;
+        });
+        return message;
+    }
+
+private:
+    void Iconify(WindowId window) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = static_cast<xcb_window_t>(window);
+        event.type = windows_->Atom("WM_CHANGE_STATE");
+        event.data.data32[0] = 3; // IconicState
+        xcb_send_event(windows_->connection(), 0, windows_->root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(windows_->connection());
+    }
+
+    std::unique_ptr<XcbWindowSystem> windows_;
+};
+
+} // namespace zimo::test
