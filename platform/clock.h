@@ -22,6 +22,8 @@ public:
     virtual ~Clock() = default;
     // Seconds since an arbitrary fixed point; never goes back and never wraps.
     virtual std::int64_t MonotonicSeconds() const = 0;
+    // The same clock in milliseconds, for the few waits finer than a second.
+    virtual std::int64_t MonotonicMilliseconds() const { return MonotonicSeconds() * 1000; }
     virtual LocalDateTime LocalNow() const = 0;
 };
 

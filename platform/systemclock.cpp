@@ -10,6 +10,12 @@ std::int64_t SystemClock::MonotonicSeconds() const {
     return static_cast<std::int64_t>(ts.tv_sec);
 }
 
+std::int64_t SystemClock::MonotonicMilliseconds() const {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 LocalDateTime SystemClock::LocalNow() const {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};

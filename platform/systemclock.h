@@ -8,6 +8,7 @@ namespace zimo {
 class SystemClock final : public Clock {
 public:
     std::int64_t MonotonicSeconds() const override;
+    std::int64_t MonotonicMilliseconds() const override;
     LocalDateTime LocalNow() const override;
 };
 
