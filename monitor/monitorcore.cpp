@@ -1,0 +1,481 @@
+#include "monitor/monitorcore.h"
+
+#include <cstdlib>
+
+#include "core/clockhelpers.h"
+#include "core/profiler.h"
+#include "core/text.h"
+#include "monitor/monthlyreset.h"
+#include "monitor/paneltext.h"
+#include "platform/files.h"
+
+namespace zimo {
+
+namespace {
+
+constexpr std::uint32_t Red = 255;
+constexpr int DialWaitMilliseconds = 3000;
+constexpr int DialTimeoutSeconds = 60;
+
+bool FileExists(const std::string& path) {
+    return !path.empty() && !IsFolder(path) && ReadWholeFile(path).has_value();
+}
+
+} // namespace
+
+MonitorCore::MonitorCore(MonitorPlatform platform, MonitorView& view)
+    : platform_(std::move(platform)), view_(view), rascontroler_(platform_.dial, platform_.trace),
+      services_(platform_.profilefolder + "element_raslist") {
+    systemtimer_.setInterval(1000);
+    connectedtimer_.setInterval(1000);
+    panelcontroltimer_.setInterval(33);
+    QObject::connect(&systemtimer_, &QTimer::timeout, [this] { SystemTick(); });
+    QObject::connect(&connectedtimer_, &QTimer::timeout, [this] { ConnectedTick(); });
+    QObject::connect(&panelcontroltimer_, &QTimer::timeout, [this] { PanelTick(); });
+    rascontroler_.OnPortOpened = [this](TRasControler&) { PortOpened(); };
+    rascontroler_.OnDevConnected = [this](TRasControler&) { DeviceConnected(); };
+    rascontroler_.OnConnect = [this](TRasControler&) { Connected(); };
+    rascontroler_.OnDisconnect = [this](TRasControler&) { Disconnected(); };
+}
+
+MonitorCore::~MonitorCore() = default;
+
+void MonitorCore::Start(const tprofiler& profile) {
+    if (platform_.refreshtrace) {
+        platform_.refreshtrace();
+    }
+    platform_.trace("{Zimo} - Boot up");
+    MakeFolders(platform_.profilefolder);
+    services_.Load();
+    const LocalDateTime now = platform_.clock.LocalNow();
+    settings = ReadMonitorSettings(profile, now.day, now.month);
+    telephone.totaltelbill = settings.totaltelbill;
+    provider.totalproviderbill = settings.totalproviderbill;
+    SelectService(settings.currentelementindex);
+    panelcontroltimer_.setInterval(std::max(1, settings.panelcontroltimerinterval));
+    panelcontroltimer_.start();
+    // The setters below compare with the current value, so they start from the defaults.
+    const MonitorSettings stored = settings;
+    settings.rasratepanelvisible = true;
+    SetRasRatePanelVisible(stored.rasratepanelvisible);
+    settings.vertical = false;
+    SetVertical(stored.vertical);
+    settings.paneldisplaymode = false;
+    if (stored.paneldisplaymode) {
+        SetPanelDisplayMode(true);
+    }
+    MonthlyCheck();
+    systemtimer_.start();
+}
+
+WriteError MonitorCore::SaveSettings(tprofiler& profile) {
+    const WriteError listError = services_.Save();
+    const LocalDateTime now = platform_.clock.LocalNow();
+    settings.currentelementindex = services_.currentelementindex();
+    settings.totaltelbill = telephone.totaltelbill;
+    settings.totalproviderbill = provider.totalproviderbill;
+    settings.panelcontroltimerinterval = panelcontroltimer_.interval();
+    const ClientSize client = view_.WindowClientSize();
+    StoredClientSize size{false, client.width, client.height};
+    if (view_.PanelVisible(Panel::rassendsize)) {
+        const ClientSize space = RatePanelSpace(view_.StatusPanelSize(), settings.vertical);
+        size.writewidth = !settings.vertical;
+        size.clientwidth = client.width - space.width;
+        size.clientheight = client.height - space.height;
+    }
+    WriteMonitorSettings(profile, settings, now.day, now.month, now.year, size);
+    return listError;
+}
+
+void MonitorCore::Shutdown() {
+    view_.SetPanelVisible(Panel::rassendsize, false);
+    view_.SetPanelVisible(Panel::rasreceivesize, false);
+    wantconnection = false;
+    rascontroler_.Disconnect();
+    systemtimer_.stop();
+    connectedtimer_.stop();
+    panelcontroltimer_.stop();
+    platform_.trace("{Zimo} - Terminated");
+}
+
+// --- commands ---
+
+bool MonitorCore::ConnectEnabled() const {
+    return linestate == LineClosed && services_.currentelementindex() != -1;
+}
+
+bool MonitorCore::DisconnectEnabled() const {
+    return linestate != LineClosed && services_.currentelementindex() != -1;
+}
+
+void MonitorCore::ConnectCommand() {
+    if (!ConnectEnabled()) {
+        return;
+    }
+    wantconnection = true;
+    reconnecting = false;
+    Dial();
+}
+
+void MonitorCore::DisconnectCommand() {
+    if (!DisconnectEnabled()) {
+        return;
+    }
+    wantconnection = false;
+    rascontroler_.Disconnect();
+}
+
+void MonitorCore::SelectService(int index) {
+    services_.Select(index, rascontroler_, *this);
+    settings.currentelementindex = services_.currentelementindex();
+}
+
+void MonitorCore::SetPanelDisplayMode(bool charges) {
+    settings.paneldisplaymode = charges;
+    RefreshPanels();
+}
+
+void MonitorCore::SetVertical(bool vertical) {
+    if (vertical == settings.vertical) {
+        return;
+    }
+    settings.vertical = vertical;
+    DefaultSizing();
+}
+
+void MonitorCore::SetRasRatePanelVisible(bool visible) {
+    if (visible == settings.rasratepanelvisible) {
+        return;
+    }
+    settings.rasratepanelvisible = visible;
+    if (linestate == LineConnected) {
+        ShowRatePanels(visible);
+    }
+}
+
+void MonitorCore::SetPanelTimerInterval(int milliseconds) {
+    settings.panelcontroltimerinterval = std::max(1, milliseconds);
+    panelcontroltimer_.setInterval(settings.panelcontroltimerinterval);
+}
+
+int MonitorCore::VisiblePanelCount() const {
+    int n = 0;
+    for (const Panel p : LayoutOrder) {
+        n += view_.PanelVisible(p) ? 1 : 0;
+    }
+    return n;
+}
+
+void MonitorCore::DefaultSizing() {
+    const int n = VisiblePanelCount();
+    if (n == 0) {
+        return;
+    }
+    view_.SetWindowClientSize(DefaultClientSize(n, settings.vertical));
+    view_.SettingsChanged();
+}
+
+void MonitorCore::ShowRatePanels(bool show) {
+    if (view_.PanelVisible(Panel::rassendsize) == show) {
+        return;
+    }
+    view_.SetPanelVisible(Panel::rassendsize, show);
+    view_.SetPanelVisible(Panel::rasreceivesize, show);
+    GrowByRatePanels(show);
+}
+
+void MonitorCore::GrowByRatePanels(bool grow) {
+    const ClientSize space = RatePanelSpace(view_.StatusPanelSize(), settings.vertical);
+    const ClientSize now = view_.WindowClientSize();
+    const int sign = grow ? 1 : -1;
+    view_.SetWindowClientSize({now.width + sign * space.width, now.height + sign * space.height});
+}
+
+// --- the connection's life cycle ---
+
+void MonitorCore::Dial() {
+    linestate = LineDialing;
+    systemtimer_.stop();
+    view_.SetPanelValue(Panel::status, "Wait");
+    const std::int64_t start = platform_.clock.MonotonicMilliseconds();
+    bool waited = false;
+    while (wantconnection) {
+        if (std::llabs(platform_.clock.MonotonicMilliseconds() - start) >= DialWaitMilliseconds) {
+            waited = true;
+            break;
+        }
+        platform_.waitstep();
+    }
+    if (waited) {
+        rascontroler_.PhoneNumber = RedialNumber(telnumber, platform_.randomdigit());
+        rascontroler_.Connect();
+    }
+    systemtimer_.start();
+}
+
+void MonitorCore::PortOpened() {
+    linestate = LineDialing;
+    view_.SetPanelValue(Panel::status, "Dialing");
+    dialstarttime = SecondsSinceStart(platform_.clock);
+    currentteltime = currentprovidertime = 0;
+    telephone.currenttelbill = provider.currentproviderbill = 0;
+    lastteltime = lastprovidertime = 0;
+    telephone.telunitstart = provider.providerunitstart = 0;
+    noflowcount = lowflowcount = 0;
+}
+
+void MonitorCore::DeviceConnected() {
+    view_.SetPanelValue(Panel::status, "Opening");
+    providerstarttime = SecondsSinceStart(platform_.clock);
+}
+
+void MonitorCore::Connected() {
+    view_.StartRateActivity();
+    linestate = LineConnected;
+    savedstatustitlecolor = view_.StatusTitleColor();
+    view_.SetStatusTitleColor(Red);
+    const std::int64_t speed = platform_.dial.Traffic().ConnectSpeed();
+    view_.SetPanelValue(Panel::status,
+                        speed <= 0 ? "Opened" : GroupDigits(std::to_string(speed)) + "bps");
+    if (settings.rasratepanelvisible) {
+        ShowRatePanels(true);
+        view_.SettingsChanged();
+    }
+    connectedtimer_.start();
+    PlaySoundList(settings.wavefileatconnected);
+    if (!reconnecting) {
+        RunPrograms(settings.executablefileatconnected,
+                    "{Zimo} - Execute to Boot up External Programs on Connected");
+    }
+}
+
+void MonitorCore::Disconnected() {
+    if (linestate == LineClosed) {
+        return;
+    }
+    platform_.trace("{Ras Controler} - Disconnected");
+    linestate = LineClosed;
+    view_.StopRateActivity();
+    connectedtimer_.stop();
+    if (settings.rasratepanelvisible && view_.PanelVisible(Panel::rassendsize)) {
+        ShowRatePanels(false);
+    }
+    RefreshPanels();
+    view_.SetStatusTitleColor(savedstatustitlecolor);
+    view_.SetPanelValue(Panel::status, "Closed");
+    view_.SetPanelTitle(Panel::currentteltime, "Cur.Tel");
+    if (wantconnection) {
+        Dial();
+    }
+    PlaySoundList(settings.wavefileatdisconnected);
+    RunPrograms(settings.executablefileatdisconnected,
+                "{Zimo} - Execute to Boot up External Programs on Disconnected");
+    if (saverequested) {
+        saverequested();
+    }
+}
+
+void MonitorCore::RunPrograms(const std::array<std::string, 4>& paths, const char* trace) {
+    for (const auto& path : paths) {
+        if (!path.empty()) {
+            platform_.trace(trace);
+            break;
+        }
+    }
+    for (const auto& path : paths) {
+        RunProgram(path);
+    }
+}
+
+bool MonitorCore::PlaySoundList(const std::string& list) {
+    if (list == "beep") {
+        platform_.sound.Beep();
+        return true;
+    }
+    FieldArray parts;
+    const int n = SplitFields(list, '+', -1, parts);
+    bool played = false;
+    for (int i = 0; i < n; ++i) {
+        if (FileExists(parts[i])) {
+            played = platform_.sound.PlayWave(parts[i]);
+        }
+    }
+    return played;
+}
+
+void MonitorCore::RunProgram(const std::string& path) {
+    if (FileExists(path)) {
+        platform_.startprogram(path);
+    }
+}
+
+// --- ticks ---
+
+void MonitorCore::SystemTick() {
+    paneltickspersecond = std::max(1, paneltickcount);
+    paneltickcount = 0;
+    view_.SetRateStepDivisor(paneltickspersecond);
+
+    const LocalDateTime now = platform_.clock.LocalNow();
+    if (settings.autoconnect && linestate == LineClosed && now.hour == settings.autoconnecttime &&
+        now.minute == 1) {
+        platform_.trace("{Zimo} - Execute Auto Connect");
+        ConnectCommand();
+    }
+
+    std::string tip;
+    for (const Panel p : ComponentOrder) {
+        if (view_.PanelVisible(p)) {
+            tip += view_.PanelTitle(p) + ": " + view_.PanelValue(p) + " ";
+        }
+    }
+    view_.SetTrayTip(tip);
+
+    blinkphase = !blinkphase;
+    MonthlyCheck();
+    rascontroler_.StatusText();
+    RefreshPanels();
+}
+
+void MonitorCore::ConnectedTick() {
+    view_.IriaTick(CurrentSecond(platform_.clock));
+    FlowStep();
+    TimeoutStep();
+    const TariffBand band = CurrentTariffBand(platform_.clock);
+    view_.SetPanelTitle(Panel::currentteltime, CurrentTelTitle(tariff, band));
+
+    const std::int64_t now = SecondsSinceStart(platform_.clock);
+    currentteltime = static_cast<int>(now - dialstarttime);
+    settings.totalteltime += currentteltime - lastteltime;
+    lastteltime = currentteltime;
+    TelephoneTick(telephone, tariff, band, currentteltime);
+
+    currentprovidertime = static_cast<int>(now - providerstarttime);
+    settings.totalprovidertime += currentprovidertime - lastprovidertime;
+    lastprovidertime = currentprovidertime;
+    ProviderTick(provider, tariff, currentprovidertime, settings.totalprovidertime);
+
+    AutoDisconnectStep();
+}
+
+void MonitorCore::PanelTick() {
+    ++paneltickcount;
+    view_.AnimateRatePanels();
+}
+
+void MonitorCore::FlowStep() {
+    const int previous = noflowcount;
+    const ReceiveRate rate = view_.ReceivePanelRate();
+    lowflowcount = rate.lastintervalbytes < settings.lowflowcautionlimitrate ? lowflowcount + 1 : 0;
+    noflowcount = rate.averagerate > 0 ? 0 : noflowcount + 1;
+    if (settings.noflowoperationtype > 0 && previous == 0 && noflowcount > 0) {
+        platform_.trace("{Zimo} - Enter No Flow State");
+    }
+    if (settings.lowflowcautionlimitcount > 0 &&
+        lowflowcount >= settings.lowflowcautionlimitcount) {
+        PlaySoundList(settings.wavefileatlowflow);
+    }
+    if (settings.noflowlimitcount > 0 && noflowcount >= settings.noflowlimitcount) {
+        if (settings.noflowoperationtype == 1) {
+            platform_.trace("{Zimo} - Execute Auto Reconnect on No Flow");
+            wantconnection = true;
+            reconnecting = true;
+            rascontroler_.Disconnect();
+        } else if (settings.noflowoperationtype == 2) {
+            platform_.trace("{Zimo} - Execute Auto Disconnect on No Flow");
+            wantconnection = false;
+            reconnecting = false;
+            rascontroler_.Disconnect();
+        }
+    }
+}
+
+void MonitorCore::TimeoutStep() {
+    if (SecondsSinceStart(platform_.clock) - dialstarttime > DialTimeoutSeconds &&
+        linestate != LineConnected) {
+        platform_.trace("{Zimo} - Connection Timeout");
+        rascontroler_.Disconnect();
+    }
+}
+
+void MonitorCore::AutoDisconnectStep() {
+    if (!settings.autodisconnect) {
+        return;
+    }
+    const int h = settings.autodisconnecttime == 0 ? 23 : settings.autodisconnecttime - 1;
+    const LocalDateTime now = platform_.clock.LocalNow();
+    if (now.hour != h || now.minute != 59) {
+        return;
+    }
+    platform_.trace("{Zimo} - Execute Auto Disconnect on Time");
+    DisconnectCommand();
+    if (settings.shutdownatautodisconnect) {
+        platform_.trace("{Zimo} - Execute Auto Shutdown on Time");
+        platform_.power.PowerOff();
+    }
+}
+
+// --- panels and the month ---
+
+void MonitorCore::RefreshPanels() {
+    struct Row {
+        Panel panel;
+        long long seconds;
+        long long yen;
+    };
+    const Row rows[] = {
+        {Panel::currentteltime, currentteltime, telephone.currenttelbill},
+        {Panel::currentprovidertime, currentprovidertime, provider.currentproviderbill},
+        {Panel::totalteltime, settings.totalteltime, telephone.totaltelbill},
+        {Panel::totalprovidertime, settings.totalprovidertime, provider.totalproviderbill},
+    };
+    for (const auto& r : rows) {
+        view_.SetPanelPosition(r.panel, static_cast<int>(r.seconds));
+        view_.SetPanelValue(r.panel, settings.paneldisplaymode ? MoneyValue(r.yen)
+                                                               : ClockValue(r.seconds, blinkphase));
+    }
+    const std::string& entry = rascontroler_.EntryName;
+    view_.SetPanelTitle(Panel::status, entry.empty() ? "Nothing" : entry);
+}
+
+void MonitorCore::MonthlyCheck() {
+    const LocalDateTime now = platform_.clock.LocalNow();
+    const CheckDate last{settings.lastday, settings.lastmonth, settings.lastyear};
+    const CheckDate today{now.day, now.month, now.year};
+    if (ResetDue(settings.telresetday, last, today)) {
+        TelephoneReset();
+    }
+    if (ResetDue(settings.providerresetday, last, today)) {
+        ProviderReset();
+    }
+    settings.lastday = now.day;
+    settings.lastmonth = now.month;
+    settings.lastyear = now.year;
+}
+
+std::string MonitorCore::BillLogPath() const {
+    return platform_.profilefolder + "log_bill";
+}
+
+void MonitorCore::TelephoneReset() {
+    platform_.trace("{Zimo} - Reset Telephone Bill");
+    MakeFolders(platform_.profilefolder);
+    const LocalDateTime now = platform_.clock.LocalNow();
+    AppendBillLog(BillLogPath(), BillLogLine(BillLogDate(now.year, now.month, now.day), "teltime",
+                                             settings.totalteltime, telephone.totaltelbill));
+    settings.totalteltime = 0;
+    telephone.totaltelbill = TelephoneFloor(services_.lines());
+}
+
+void MonitorCore::ProviderReset() {
+    platform_.trace("{Zimo} - Reset Provider Bill");
+    MakeFolders(platform_.profilefolder);
+    const LocalDateTime now = platform_.clock.LocalNow();
+    AppendBillLog(BillLogPath(),
+                  BillLogLine(BillLogDate(now.year, now.month, now.day), "providertime",
+                              settings.totalprovidertime, provider.totalproviderbill));
+    settings.totalprovidertime = 0;
+    provider.totalproviderbill = ProviderFloor(services_.lines());
+}
+
+} // namespace zimo

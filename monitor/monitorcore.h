@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "dialup/rascontroler.h"
+#include "monitor/monitorsettings.h"
+#include "monitor/monitorview.h"
+#include "platform/clock.h"
+#include "platform/poweroff.h"
+#include "platform/sound.h"
+#include "tariff/providercharge.h"
+#include "tariff/servicelist.h"
+#include "tariff/telephonecharge.h"
+
+namespace zimo {
+
+class tprofiler;
+
+// What the monitor is handed from outside: time, the line, sound, programs, power.
+struct MonitorPlatform {
+    const Clock& clock;
+    DialLayer& dial;
+    SoundPlayer& sound;
+    PowerControl& power;
+    std::function<bool(const std::string& path)> startprogram;
+    TraceFunction trace;
+    std::function<void()> refreshtrace; // look the trace viewer up again
+    std::function<void()> waitstep;     // one step of the dial wait: handle pending events
+    std::function<int()> randomdigit;   // 0 to 9
+    std::string profilefolder;          // ends with "/"
+};
+
+enum LineState : int { LineClosed = 0, LineDialing = 1, LineConnected = 2 };
+
+// The monitor's logic without its window: the settings, counters and totals, the
+// connection life cycle, the accounting and automatic operations, the monthly reset.
+class MonitorCore final : public ServiceTariffTarget {
+public:
+    MonitorCore(MonitorPlatform platform, MonitorView& view);
+    ~MonitorCore() override;
+
+    // The creation handler: services, settings, monthly check, then the system timer.
+    void Start(const tprofiler& profile);
+    // The monitor's part of saving: the service list, then its keys into the profile.
+    WriteError SaveSettings(tprofiler& profile);
+    // The destroy handler: hide the rate panels, hang up, say goodbye.
+    void Shutdown();
+
+    // Commands.
+    bool ConnectEnabled() const;
+    bool DisconnectEnabled() const;
+    void ConnectCommand();    // only when enabled
+    void DisconnectCommand(); // only when enabled
+    void SelectService(int index);
+    void SetPanelDisplayMode(bool charges);
+    void SetVertical(bool vertical);
+    void SetRasRatePanelVisible(bool visible);
+    void SetPanelTimerInterval(int milliseconds);
+    void DefaultSizing();
+    void TelephoneReset();
+    void ProviderReset();
+
+    // Timer handlers.
+    void SystemTick();
+    void ConnectedTick();
+    void PanelTick();
+    void MonthlyCheck();
+
+    bool PlaySoundList(const std::string& list);
+    void RunProgram(const std::string& path);
+
+    // ServiceTariffTarget: what choosing a service sets here.
+    void SetTelNumber(const std::string& number) override { telnumber = number; }
+    void SetActiveTariff(const ActiveTariff& t) override { tariff = t; }
+    void RefreshPanels() override;
+
+    TRasControler& rascontroler() { return rascontroler_; }
+    servicelist& services() { return services_; }
+    QTimer& systemtimer() { return systemtimer_; }
+    QTimer& connectedtimer() { return connectedtimer_; }
+    QTimer& panelcontroltimer() { return panelcontroltimer_; }
+    int VisiblePanelCount() const;
+
+    // The window's saveprofile, which the disconnect handling runs.
+    std::function<void()> saverequested;
+
+    // The monitor's fields.
+    MonitorSettings settings;
+    int linestate = LineClosed;
+    bool wantconnection = false;
+    bool reconnecting = false;
+    std::int64_t dialstarttime = 0;
+    std::int64_t providerstarttime = 0;
+    int currentteltime = 0;
+    int currentprovidertime = 0;
+    int lastteltime = 0;
+    int lastprovidertime = 0;
+    TelephoneAccount telephone; // telunitstart, telunitend, currenttelbill, totaltelbill
+    ProviderAccount provider;   // providerunitstart, ..., totalproviderbill
+    ActiveTariff tariff;
+    std::string telnumber;
+    int noflowcount = 0;
+    int lowflowcount = 0;
+    bool blinkphase = false;
+    std::uint32_t savedstatustitlecolor = 0;
+    int paneltickcount = 0;
+    int paneltickspersecond = 1;
+
+private:
+    void Dial();
+    void PortOpened();
+    void DeviceConnected();
+    void Connected();
+    void Disconnected();
+    void GrowByRatePanels(bool grow);
+    void ShowRatePanels(bool show);
+    void FlowStep();
+    void TimeoutStep();
+    void AutoDisconnectStep();
+    void RunPrograms(const std::array<std::string, 4>& paths, const char* trace);
+    std::string BillLogPath() const;
+
+    MonitorPlatform platform_;
+    MonitorView& view_;
+    TRasControler rascontroler_;
+    servicelist services_;
+    QTimer systemtimer_;
+    QTimer connectedtimer_;
+    QTimer panelcontroltimer_;
+};
+
+} // namespace zimo

@@ -1,0 +1,93 @@
+#include "monitor/monitorsettings.h"
+
+#include "core/profiler.h"
+
+namespace zimo {
+
+namespace {
+
+std::string Indexed(const char* key, int i) {
+    return key + std::to_string(i);
+}
+
+} // namespace
+
+MonitorSettings ReadMonitorSettings(const tprofiler& p, int today, int thismonth) {
+    MonitorSettings s;
+    s.currentelementindex = p.readinteger("currentelementindex", s.currentelementindex);
+    s.autodisconnect = p.readbool("autodisconnect", s.autodisconnect);
+    s.autodisconnecttime = p.readinteger("autodisconnecttime", s.autodisconnecttime);
+    s.autoconnect = p.readbool("autoconnect", s.autoconnect);
+    s.autoconnecttime = p.readinteger("autoconnecttime", s.autoconnecttime);
+    s.shutdownatautodisconnect = p.readbool("shutdownatautodisconnect", false);
+    s.lowflowcautionlimitcount =
+        p.readinteger("lowflowcautionlimitcount", s.lowflowcautionlimitcount);
+    s.lowflowcautionlimitrate = p.readinteger("lowflowcautionlimitrate", s.lowflowcautionlimitrate);
+    s.noflowoperationtype = p.readinteger("noflowoperationtype", s.noflowoperationtype);
+    s.noflowlimitcount = p.readinteger("noflowlimitcount", s.noflowlimitcount);
+    s.totalteltime = p.readinteger("totalteltime", 0);
+    s.totalprovidertime = p.readinteger("totalprovidertime", 0);
+    s.totaltelbill = p.readinteger("totaltelbill", 0);
+    s.totalproviderbill = p.readinteger("totalproviderbill", 0);
+    s.lastday = p.readinteger("lastday", today);
+    s.lastmonth = p.readinteger("lastmonth", thismonth);
+    s.lastyear = p.readinteger("lastyear", 0);
+    s.telresetday = p.readinteger("telresetday", s.telresetday);
+    s.providerresetday = p.readinteger("providerresetday", s.providerresetday);
+    s.panelcontroltimerinterval = p.readinteger(PanelTimerIntervalKey, s.panelcontroltimerinterval);
+    s.rasratepanelvisible = p.readbool("rasratepanelvisible", true);
+    s.wavefileatlowflow = p.readstring("wavefileatlowflow", "");
+    s.wavefileatconnected = p.readstring("wavefileatconnected", "");
+    s.wavefileatdisconnected = p.readstring("wavefileatdisconnected", "");
+    for (int i = 0; i < 4; ++i) {
+        s.executablefileatconnected[i] = p.readstring(Indexed("executablefileatconnected", i), "");
+        s.executablefileatdisconnected[i] =
+            p.readstring(Indexed("executablefileatdisconnected", i), "");
+    }
+    s.vertical = p.readbool("vertical", false);
+    s.paneldisplaymode = p.readbool("paneldisplaymode", false);
+    return s;
+}
+
+void WriteMonitorSettings(tprofiler& p, const MonitorSettings& s, int today, int thismonth,
+                          int thisyear, const StoredClientSize& size) {
+    p.writeinteger("autodisconnecttime", s.autodisconnecttime);
+    p.writebool("autodisconnect", s.autodisconnect);
+    p.writeinteger("autoconnecttime", s.autoconnecttime);
+    p.writebool("autoconnect", s.autoconnect);
+    p.writeinteger(PanelTimerIntervalKey, s.panelcontroltimerinterval);
+    p.writebool("shutdownatautodisconnect", s.shutdownatautodisconnect);
+    p.writebool("vertical", s.vertical);
+    p.writeinteger("lowflowcautionlimitrate", s.lowflowcautionlimitrate);
+    p.writeinteger("lowflowcautionlimitcount", s.lowflowcautionlimitcount);
+    p.writeinteger("noflowoperationtype", s.noflowoperationtype);
+    p.writeinteger("noflowlimitcount", s.noflowlimitcount);
+    p.writeinteger("telresetday", s.telresetday);
+    p.writeinteger("providerresetday", s.providerresetday);
+    p.writeinteger("currentelementindex", s.currentelementindex);
+    p.writeinteger("lastday", today);
+    p.writeinteger("lastmonth", thismonth);
+    p.writeinteger("lastyear", thisyear);
+    if (size.writewidth) {
+        p.writeinteger("clientwidth", size.clientwidth);
+    }
+    p.writeinteger("clientheight", size.clientheight);
+    p.writebool("rasratepanelvisible", s.rasratepanelvisible);
+    p.writebool("paneldisplaymode", s.paneldisplaymode);
+    p.writeinteger("totalteltime", s.totalteltime);
+    p.writeinteger("totalprovidertime", s.totalprovidertime);
+    p.writeinteger("totaltelbill", s.totaltelbill);
+    p.writeinteger("totalproviderbill", s.totalproviderbill);
+    p.writestring("wavefileatlowflow", s.wavefileatlowflow);
+    p.writestring("wavefileatconnected", s.wavefileatconnected);
+    p.writestring("wavefileatdisconnected", s.wavefileatdisconnected);
+    for (int i = 0; i < 4; ++i) {
+        p.writestring(Indexed("executablefileatconnected", i), s.executablefileatconnected[i]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        p.writestring(Indexed("executablefileatdisconnected", i),
+                      s.executablefileatdisconnected[i]);
+    }
+}
+
+} // namespace zimo

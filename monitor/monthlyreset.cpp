@@ -1,0 +1,70 @@
+#include "monitor/monthlyreset.h"
+
+#include <QDate>
+#include <QLocale>
+#include <algorithm>
+
+#include "core/text.h"
+#include "tariff/serviceelement.h"
+#include "tariff/telephonecharge.h"
+
+namespace zimo {
+
+bool ResetDue(int r, const CheckDate& last, const CheckDate& today) {
+    if (r == 0) {
+        return false;
+    }
+    const bool sameMonth =
+        today.month == last.month && (today.year == 0 || last.year == 0 || today.year == last.year);
+    if (sameMonth) {
+        return last.day < r && r <= today.day;
+    }
+    return last.day < r || r <= today.day;
+}
+
+namespace {
+
+int IntegerField(const std::string& line, int n) {
+    int value = 0;
+    return ParseInt32(FieldOf(line, n), value) ? value : 0;
+}
+
+} // namespace
+
+int TelephoneFloor(const Lines& services) {
+    int floor = 0;
+    for (const auto& line : services) {
+        floor = std::max(floor, FlatRateMonthlyFee(IntegerField(line, telfixedchargetype)));
+    }
+    return floor;
+}
+
+int ProviderFloor(const Lines& services) {
+    int sum = 0;
+    for (const auto& line : services) {
+        sum += IntegerField(line, providerbasiccharge);
+    }
+    return sum;
+}
+
+std::string BillLogLine(const std::string& date, const char* kind, long long seconds,
+                        long long yen) {
+    const ClockText t = SecondsToClock(seconds);
+    return date + "," + kind + "," + t.hours + ":" + t.minutes + ":" + t.seconds + "," +
+           std::to_string(yen);
+}
+
+WriteError AppendBillLog(const std::string& path, const std::string& line) {
+    Lines lines = ReadLines(path).value_or(Lines{});
+    lines.push_back(line);
+    return WriteLines(path, lines);
+}
+
+std::string BillLogDate(int year, int month, int day) {
+    std::string date =
+        QLocale().toString(QDate(year, month, day), QLocale::ShortFormat).toStdString();
+    std::replace(date.begin(), date.end(), ',', ' ');
+    return date;
+}
+
+} // namespace zimo

@@ -1,0 +1,31 @@
+#include "monitor/paneltext.h"
+
+#include "core/text.h"
+
+namespace zimo {
+
+std::string ClockValue(long long seconds, bool blinkphase) {
+    const ClockText t = SecondsToClock(seconds);
+    const char* separator = blinkphase ? ":" : " ";
+    return t.hours + separator + t.minutes + separator + t.seconds;
+}
+
+std::string MoneyValue(long long yen) {
+    return GroupDigits(std::to_string(yen)) + "Yen";
+}
+
+std::string CurrentTelTitle(const ActiveTariff& tariff, TariffBand band) {
+    if (tariff.telfixedchargetype > 0 && band == LateNight) {
+        return "No Charge";
+    }
+    switch (tariff.telspecialchargetype) {
+    case 1:
+        return "Time Plus";
+    case 2:
+        return "Area Plus";
+    default:
+        return "Cur.Tel";
+    }
+}
+
+} // namespace zimo

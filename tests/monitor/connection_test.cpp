@@ -1,0 +1,173 @@
+#include "tests/monitor/monitorfixture.h"
+
+namespace zimo::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class ConnectionTest : public MonitorFixture {};
+
+TEST_F(ConnectionTest, ConnectChargeAndDisconnect) {
+    AddService(PlainService);
+    Boot();
+    view.statuscolor = 0x123456;
+    ASSERT_TRUE(core->ConnectEnabled());
+    ConnectAndWait();
+    EXPECT_EQ(waitsteps, 3); // the 3-second wait before the dial
+    EXPECT_EQ(view.statuscolor, 255u);
+    EXPECT_TRUE(core->connectedtimer().isActive());
+    EXPECT_FALSE(core->ConnectEnabled());
+    EXPECT_TRUE(core->DisconnectEnabled());
+    Seconds(181);
+    EXPECT_EQ(core->telephone.currenttelbill, 20);
+    EXPECT_EQ(core->provider.currentproviderbill, 20);
+    EXPECT_EQ(view.values[Panel::currentteltime], core->blinkphase ? "0:03:01" : "0 03 01");
+    core->DisconnectCommand();
+    Second();
+    EXPECT_EQ(view.statuses, (Strings{"Wait", "Dialing", "Opening", "57,600bps", "Closed"}));
+    EXPECT_EQ(view.statuscolor, 0x123456u);
+    EXPECT_FALSE(core->connectedtimer().isActive());
+    EXPECT_EQ(core->linestate, LineClosed);
+    EXPECT_EQ(saves, 1);
+    Seconds(3); // the poll keeps finding no line: nothing more happens
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(TracesStartingWith("{Ras Controler} - Disconnected").size(), 1u);
+}
+
+TEST_F(ConnectionTest, NoServiceDisablesBothCommands) {
+    Boot();
+    EXPECT_FALSE(core->ConnectEnabled());
+    EXPECT_FALSE(core->DisconnectEnabled());
+    core->ConnectCommand();
+    EXPECT_EQ(core->linestate, LineClosed);
+    EXPECT_EQ(view.titles[Panel::status], "Nothing");
+}
+
+TEST_F(ConnectionTest, DisconnectDuringTheWaitDialsNothing) {
+    AddService(PlainService);
+    Boot();
+    duringwait = [this] { core->DisconnectCommand(); };
+    events.clear();
+    core->settings.wavefileatdisconnected = "beep";
+    core->ConnectCommand();
+    EXPECT_EQ(waitsteps, 1); // the wait ended at once
+    EXPECT_TRUE(TracesStartingWith("{Ras Controler} - Request Connection").empty());
+    duringwait = nullptr;
+    Second(); // the next poll runs the disconnected handling all the same
+    EXPECT_EQ(core->linestate, LineClosed);
+    EXPECT_EQ(view.statuses.back(), "Closed");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "beep"), 1);
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(ConnectionTest, DroppedLineIsDialledAgainBeforeTheDisconnectSoundAndPrograms) {
+    AddService(PlainService);
+    SimulatedLineConfig config;
+    config.dropAfterSeconds = 20;
+    Boot(config);
+    core->settings.wavefileatdisconnected = "beep";
+    const std::string program = folder.file("bye.sh");
+    ASSERT_FALSE(WriteFileAtomically(program, "#!/bin/sh\n"));
+    core->settings.executablefileatdisconnected[2] = program;
+    ConnectAndWait();
+    events.clear();
+    view.statuses.clear();
+    Seconds(20);
+    ASSERT_TRUE(WaitFor([this] { return core->linestate == LineConnected; }));
+    EXPECT_EQ(view.statuses, (Strings{"Closed", "Wait", "Dialing", "Opening", "57,600bps"}));
+    const auto at = [this](const std::string& e) {
+        return std::find(events.begin(), events.end(), e) - events.begin();
+    };
+    EXPECT_LT(at("{Ras Controler} - Request Connection"), at("beep"));
+    EXPECT_LT(at("beep"), at("program " + program));
+    EXPECT_LT(at("program " + program), static_cast<long>(events.size()));
+}
+
+TEST_F(ConnectionTest, NoFlowReconnectPlaysTheSoundButStartsNoProgramAgain) {
+    AddService(PlainService);
+    Boot();
+    const std::string program = folder.file("hello.sh");
+    ASSERT_FALSE(WriteFileAtomically(program, "#!/bin/sh\n"));
+    core->settings.executablefileatconnected[0] = program;
+    core->settings.wavefileatconnected = "beep";
+    core->settings.noflowoperationtype = 1;
+    core->settings.noflowlimitcount = 30;
+    ConnectAndWait();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "program " + program), 1);
+    events.clear();
+    view.rate = {0, 0};
+    Seconds(29);
+    EXPECT_TRUE(TracesStartingWith("{Zimo} - Execute Auto Reconnect").empty());
+    EXPECT_EQ(TracesStartingWith("{Zimo} - Enter No Flow State").size(), 1u);
+    Second();
+    EXPECT_EQ(TracesStartingWith("{Zimo} - Execute Auto Reconnect on No Flow").size(), 1u);
+    ASSERT_TRUE(WaitFor([this] { return core->linestate == LineConnected; }));
+    EXPECT_EQ(std::count(events.begin(), events.end(), "program " + program), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "beep"), 1);
+    EXPECT_TRUE(core->reconnecting);
+}
+
+TEST_F(ConnectionTest, NoFlowStateIsNeverAnnouncedWithoutAnOperation) {
+    AddService(PlainService);
+    Boot();
+    ConnectAndWait();
+    view.rate = {0, 0};
+    Seconds(5);
+    EXPECT_TRUE(TracesStartingWith("{Zimo} - Enter No Flow State").empty());
+}
+
+TEST_F(ConnectionTest, LowFlowSoundFromTheTenthLowTickOn) {
+    AddService(PlainService);
+    Boot();
+    core->settings.wavefileatlowflow = "beep";
+    ConnectAndWait();
+    events.clear();
+    view.rate = {100, 3071};
+    Seconds(9);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "beep"), 0);
+    Second();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "beep"), 1);
+    Second();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "beep"), 2);
+    view.rate = {100, 3072};
+    Second();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "beep"), 2);
+}
+
+class RatePanelSpaceTest : public MonitorFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RatePanelSpaceTest, RatePanelsGrowTheWindowAlongTheLayout) {
+    const bool vertical = GetParam();
+    AddService(PlainService);
+    Boot();
+    core->SetVertical(vertical);
+    core->DefaultSizing();
+    const ClientSize rest = view.client;
+    EXPECT_EQ(rest, vertical ? (ClientSize{78, 160}) : (ClientSize{374, 32}));
+    ConnectAndWait();
+    // A status panel 73 x 30: 64 pixels taller stacked, 156 wider side by side.
+    EXPECT_EQ(view.client, vertical ? (ClientSize{78, 224}) : (ClientSize{530, 32}));
+    EXPECT_TRUE(view.visible[Panel::rassendsize]);
+    EXPECT_TRUE(view.visible[Panel::rasreceivesize]);
+    core->DisconnectCommand();
+    Second();
+    EXPECT_EQ(view.client, rest);
+    EXPECT_FALSE(view.visible[Panel::rassendsize]);
+}
+INSTANTIATE_TEST_SUITE_P(Layouts, RatePanelSpaceTest, ::testing::Values(true, false));
+
+TEST_F(ConnectionTest, RatePanelSettingActsAtOnceOnlyWhileConnected) {
+    AddService(PlainService);
+    Boot();
+    core->SetRasRatePanelVisible(false);
+    ConnectAndWait();
+    EXPECT_EQ(view.client, (ClientSize{373, 32}));
+    EXPECT_FALSE(view.visible[Panel::rassendsize]);
+    core->SetRasRatePanelVisible(true);
+    EXPECT_EQ(view.client, (ClientSize{373 + 156, 32}));
+    core->SetRasRatePanelVisible(false);
+    EXPECT_EQ(view.client, (ClientSize{373, 32}));
+}
+
+} // namespace
+} // namespace zimo::test

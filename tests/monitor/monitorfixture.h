@@ -1,0 +1,197 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+#include "core/profiler.h"
+#include "dialup/simulatedline.h"
+#include "monitor/monitorcore.h"
+#include "platform/manualclock.h"
+#include "tests/support/qtwait.h"
+#include "tests/support/tempfolder.h"
+
+namespace zimo::test {
+
+// The window as plain values: what the monitor shows and how big it is.
+class FakeView final : public MonitorView {
+public:
+    FakeView() {
+        for (const Panel p : LayoutOrder) {
+            visible[p] = p != Panel::rassendsize && p != Panel::rasreceivesize;
+        }
+        titles = {{Panel::currentteltime, "Cur.Tel"}, {Panel::currentprovidertime, "Cur.Prov"},
+                  {Panel::totalteltime, "Total.Tel"}, {Panel::totalprovidertime, "Total.Prov"},
+                  {Panel::rassendsize, "Sent"},       {Panel::rasreceivesize, "Received"},
+                  {Panel::status, "Status"}};
+    }
+    std::string PanelTitle(Panel p) const override { return titles.at(p); }
+    void SetPanelTitle(Panel p, const std::string& t) override { titles[p] = t; }
+    std::string PanelValue(Panel p) const override {
+        const auto it = values.find(p);
+        return it == values.end() ? "0:00:00" : it->second;
+    }
+    void SetPanelValue(Panel p, const std::string& v) override {
+        if (p == Panel::status && (statuses.empty() || statuses.back() != v)) {
+            statuses.push_back(v);
+        }
+        values[p] = v;
+    }
+    void SetPanelPosition(Panel p, int v) override { positions[p] = v; }
+    bool PanelVisible(Panel p) const override { return visible.at(p); }
+    void SetPanelVisible(Panel p, bool v) override { visible[p] = v; }
+    std::uint32_t StatusTitleColor() const override { return statuscolor; }
+    void SetStatusTitleColor(std::uint32_t c) override { statuscolor = c; }
+    void StartRateActivity() override { rateactive = true; }
+    void StopRateActivity() override { rateactive = false; }
+    ReceiveRate ReceivePanelRate() const override { return rate; }
+    void SetRateStepDivisor(int d) override { stepdivisor = d; }
+    void AnimateRatePanels() override { ++animations; }
+    ClientSize WindowClientSize() const override { return client; }
+    void SetWindowClientSize(ClientSize s) override { client = s; }
+    ClientSize StatusPanelSize() const override { return statuspanel; }
+    void SettingsChanged() override { ++settingschanges; }
+    void SetTrayTip(const std::string& t) override { traytip = t; }
+    void IriaTick(int) override {}
+
+    std::map<Panel, std::string> titles;
+    std::map<Panel, std::string> values;
+    std::map<Panel, int> positions;
+    std::map<Panel, bool> visible;
+    std::vector<std::string> statuses;
+    std::uint32_t statuscolor = 0x000000;
+    bool rateactive = false;
+    ReceiveRate rate{5000, 5000};
+    int stepdivisor = 0;
+    int animations = 0;
+    ClientSize client{373, 32};
+    ClientSize statuspanel{73, 30};
+    int settingschanges = 0;
+    std::string traytip;
+};
+
+class RecordingSound final : public SoundPlayer {
+public:
+    explicit RecordingSound(std::vector<std::string>& events) : events_(events) {}
+    bool PlayWave(const std::string& path) override {
+        events_.push_back("sound " + path);
+        return true;
+    }
+    void Beep() override { events_.push_back("beep"); }
+
+private:
+    std::vector<std::string>& events_;
+};
+
+class RecordingPower final : public PowerControl {
+public:
+    bool PowerOff() override {
+        ++requests;
+        return true;
+    }
+    int requests = 0;
+};
+
+// A monitor over the simulated line, a manual clock and a profile folder of its own.
+// Every event that leaves the monitor (trace lines, sounds, programs) goes into one log
+// in the order it happened.
+class MonitorFixture : public ::testing::Test {
+protected:
+    void SetUp() override { clock.Set(2026, 12, 14, 10, 0, 0); } // a Monday
+
+    std::string Folder() const { return folder.path() + "profile/"; }
+
+    void AddService(const std::string& line) {
+        servicelist list(Folder() + "element_raslist");
+        MakeFolders(Folder());
+        list.Load();
+        list.Append(line);
+        ASSERT_FALSE(list.Save());
+        tprofiler("profile_mainform", Folder()).writeinteger("currentelementindex", 0);
+    }
+
+    void Boot(SimulatedLineConfig config = {}) {
+        config.stepMilliseconds = 0;
+        line = std::make_unique<SimulatedLine>(config, clock);
+        profile = std::make_unique<tprofiler>("profile_mainform", Folder());
+        MonitorPlatform platform{
+            clock,
+            *line,
+            sound,
+            power,
+            [this](const std::string& path) {
+                events.push_back("program " + path);
+                return true;
+            },
+            [this](const std::string& l) {
+                events.push_back(l);
+                traces.push_back(l);
+            },
+            nullptr,
+            [this] {
+                ++waitsteps;
+                if (duringwait) {
+                    duringwait();
+                }
+                clock.AdvanceSecond();
+                Drain();
+            },
+            [] { return 7; },
+            Folder(),
+        };
+        core = std::make_unique<MonitorCore>(platform, view);
+        core->saverequested = [this] { ++saves; };
+        core->Start(*profile);
+    }
+
+    // The line comes up: the connect command, its wait, and the dial's notifications.
+    void ConnectAndWait() {
+        core->ConnectCommand();
+        ASSERT_TRUE(WaitFor([this] { return core->linestate == LineConnected; }));
+    }
+
+    // One second of the running monitor: the clock moves on, then both ticks run as the
+    // timers would run them.
+    void Second() {
+        clock.AdvanceSecond();
+        if (core->connectedtimer().isActive()) {
+            core->ConnectedTick();
+        }
+        core->SystemTick();
+        Drain();
+    }
+    void Seconds(int n) {
+        for (int i = 0; i < n; ++i) {
+            Second();
+        }
+    }
+
+    std::vector<std::string> TracesStartingWith(const std::string& prefix) const {
+        std::vector<std::string> found;
+        for (const auto& t : traces) {
+            if (t.rfind(prefix, 0) == 0) {
+                found.push_back(t);
+            }
+        }
+        return found;
+    }
+
+    ManualClock clock;
+    TempFolder folder;
+    FakeView view;
+    std::vector<std::string> events;
+    std::vector<std::string> traces;
+    RecordingSound sound{events};
+    RecordingPower power;
+    std::unique_ptr<SimulatedLine> line;
+    std::unique_ptr<tprofiler> profile;
+    std::unique_ptr<MonitorCore> core;
+    int waitsteps = 0;
+    std::function<void()> duringwait; // what the user does while the dial waits
+    int saves = 0;
+};
+
+inline constexpr const char* PlainService =
+    "Simulated 56K,taro,pw,,10,180,10,180,10,240,0,0,0,10,180,0,0";
+
+} // namespace zimo::test
