@@ -24,6 +24,7 @@ public:
                   {Panel::totalteltime, "Total.Tel"}, {Panel::totalprovidertime, "Total.Prov"},
                   {Panel::rassendsize, "Sent"},       {Panel::rasreceivesize, "Received"},
                   {Panel::status, "Status"}};
+        values[Panel::status] = "Closed.";
     }
     std::string PanelTitle(Panel p) const override { return titles.at(p); }
     void SetPanelTitle(Panel p, const std::string& t) override { titles[p] = t; }

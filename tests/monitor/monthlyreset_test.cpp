@@ -1,0 +1,139 @@
+#include "monitor/monthlyreset.h"
+
+#include <QLocale>
+
+#include "core/text.h"
+
+#include "tests/monitor/monitorfixture.h"
+
+namespace zimo::test {
+namespace {
+
+TEST(ResetDue, FollowsTheCalendar) {
+    struct Case {
+        int r;
+        CheckDate last;
+        CheckDate today;
+        bool due;
+    };
+    const Case cases[] = {
+        {1, {31, 5, 0}, {1, 6, 0}, true},         // into a new month
+        {1, {1, 6, 0}, {1, 6, 0}, false},         // the next tick the same day
+        {15, {14, 6, 0}, {15, 6, 0}, true},       // the reset day itself
+        {15, {15, 6, 0}, {15, 6, 0}, false},      // already done today
+        {31, {29, 4, 0}, {30, 4, 0}, false},      // a 30-day month has no 31st
+        {31, {30, 4, 0}, {1, 5, 0}, true},        // so the 1st of the next month resets
+        {1, {10, 3, 0}, {10, 6, 0}, true},        // months away: one reset
+        {0, {31, 5, 0}, {1, 6, 0}, false},        // never
+        {10, {20, 6, 2025}, {20, 6, 2026}, true}, // exactly a year later
+        {10, {20, 6, 0}, {20, 6, 2026}, false},   // the year not known: months only
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ResetDue(c.r, c.last, c.today), c.due)
+            << c.r << " " << c.last.day << "/" << c.last.month << "/" << c.last.year << " -> "
+            << c.today.day << "/" << c.today.month << "/" << c.today.year;
+    }
+}
+
+TEST(MonthFloors, HighestFlatRateFeeAndSumOfFixedCharges) {
+    const Lines services = {
+        "a,,,,10,180,10,180,10,240,1,2000,0,10,180,0,0", // テレホーダイ1800
+        "b,,,,10,180,10,180,10,240,4,1500,0,10,180,0,0", // INSテレホーダイ4800
+        "c,,,,10,180,10,180,10,240,x,y,0,10,180,0,0",    // not numbers: none, 0
+    };
+    EXPECT_EQ(TelephoneFloor(services), 4800);
+    EXPECT_EQ(ProviderFloor(services), 3500);
+    EXPECT_EQ(TelephoneFloor({}), 0);
+}
+
+TEST(BillLog, LineAndDateHaveTheirFixedShape) {
+    EXPECT_EQ(BillLogLine("2026/06/01", "teltime", 45296, 4560),
+              "2026/06/01,teltime,12:34:56,4560");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(BillLogDate(2026, 6, 1).find(','), std::string::npos);
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    EXPECT_EQ(BillLogDate(2026, 6, 1), "2026/06/01");
+}
+
+class MonthlyResetTest : public MonitorFixture {};
+
+TEST_F(MonthlyResetTest, StartInANewMonthLogsOneLinePerKindAndFloorsTheTotals) {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    AddService("a,,,,10,180,10,180,10,240,1,2000,0,10,180,0,0");
+    AddService("b,,,,10,180,10,180,10,240,4,1500,0,10,180,0,0");
+    {
+        tprofiler p("profile_mainform", Folder());
+        p.writeinteger("lastday", 31);
+        p.writeinteger("lastmonth", 5);
+        p.writeinteger("totalteltime", 45296);
+        p.writeinteger("totaltelbill", 4560);
+        p.writeinteger("totalprovidertime", 3600);
+        p.writeinteger("totalproviderbill", 700);
+    }
+    clock.Set(2026, 6, 1, 9, 0, 0);
+    Boot();
+    EXPECT_EQ(core->telephone.totaltelbill, 4800);
+    EXPECT_EQ(core->provider.totalproviderbill, 3500);
+    EXPECT_EQ(core->settings.totalteltime, 0);
+    Second();
+    const Lines log = ReadLines(Folder() + "log_bill").value_or(Lines{});
+    EXPECT_EQ(log,
+              (Lines{"2026/06/01,teltime,12:34:56,4560", "2026/06/01,providertime,1:00:00,700"}));
+    EXPECT_EQ(TracesStartingWith("{Zimo} - Reset").size(), 2u);
+}
+
+TEST_F(MonthlyResetTest, AMonthOfConnectionsAddsUpToTheLoggedTotals) {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    AddService("Simulated 56K,u,p,,10,180,10,180,10,240,0,0,0,10,180,0,0");
+    {
+        tprofiler p("profile_mainform", Folder());
+        p.writeinteger("telresetday", 15);
+        p.writeinteger("providerresetday", 20);
+    }
+    clock.Set(2026, 11, 14, 6, 0, 0); // Saturday
+    Boot();
+    long long yen = 0;  // charged since the last telephone reset
+    long long time = 0; // telephone seconds since then
+    std::size_t logged = 0;
+    // One connection a day for 40 days, each at another hour, so every band is charged.
+    for (int day = 0; day < 40; ++day) {
+        ConnectAndWait();
+        Seconds(300 + day * 37);
+        core->DisconnectCommand();
+        Second();
+        yen += core->telephone.currenttelbill;
+        time += core->currentteltime;
+        const LocalDateTime now = clock.LocalNow();
+        clock.AdvanceSeconds(24 * 3600 - (now.hour * 3600 + now.minute * 60 + now.second) +
+                             ((6 + 5 * (day + 1)) % 21) * 3600);
+        Second();
+        const Lines log = ReadLines(Folder() + "log_bill").value_or(Lines{});
+        for (; logged < log.size(); ++logged) {
+            const std::string& line = log[logged];
+            if (line.find(",teltime,") == std::string::npos) {
+                continue;
+            }
+            const ClockText t = SecondsToClock(time);
+            EXPECT_NE(line.find("," + t.hours + ":" + t.minutes + ":" + t.seconds + ","),
+                      std::string::npos)
+                << line;
+            EXPECT_EQ(line.substr(line.rfind(',') + 1), std::to_string(yen)) << line;
+            yen = time = 0;
+        }
+        EXPECT_EQ(core->telephone.totaltelbill, yen);
+        EXPECT_EQ(core->settings.totalteltime, time);
+    }
+    const Lines log = ReadLines(Folder() + "log_bill").value_or(Lines{});
+    EXPECT_EQ(std::count_if(
+                  log.begin(), log.end(),
+                  [](const std::string& l) { return l.find(",teltime,") != std::string::npos; }),
+              2); // 15 November and 15 December
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) {
+                                return l.find(",providertime,") != std::string::npos;
+                            }),
+              2); // 20 November and 20 December
+}
+
+} // namespace
+} // namespace zimo::test

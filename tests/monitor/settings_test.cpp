@@ -1,0 +1,117 @@
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "platform/programstart.h"
+#include "tests/monitor/monitorfixture.h"
+
+namespace zimo::test {
+namespace {
+
+class SettingsTest : public MonitorFixture {};
+
+TEST_F(SettingsTest, FirstStartHasEveryDefault) {
+    Boot();
+    EXPECT_TRUE(IsFolder(Folder()));
+    const MonitorSettings& s = core->settings;
+    EXPECT_EQ(s.currentelementindex, -1);
+    EXPECT_FALSE(s.autoconnect);
+    EXPECT_EQ(s.autoconnecttime, 23);
+    EXPECT_EQ(s.autodisconnecttime, 8);
+    EXPECT_EQ(s.lowflowcautionlimitcount, 10);
+    EXPECT_EQ(s.lowflowcautionlimitrate, 3072);
+    EXPECT_EQ(s.telresetday, 1);
+    EXPECT_EQ(s.providerresetday, 1);
+    EXPECT_EQ(s.lastday, 14);
+    EXPECT_EQ(s.lastmonth, 12);
+    EXPECT_TRUE(s.rasratepanelvisible);
+    EXPECT_FALSE(s.vertical);
+    EXPECT_EQ(core->panelcontroltimer().interval(), 33);
+    EXPECT_TRUE(core->systemtimer().isActive());
+    EXPECT_EQ(view.client, (ClientSize{373, 32})); // no sizing command ran
+    EXPECT_EQ(traces.front(), "{Zimo} - Boot up");
+    EXPECT_FALSE(ReadWholeFile(Folder() + "log_bill")); // no reset on a first start
+}
+
+TEST_F(SettingsTest, StoredLayoutModeAndRateTakeEffectAtStart) {
+    {
+        tprofiler p("profile_mainform", Folder());
+        p.writebool("vertical", true);
+        p.writeinteger("clientheight", 500);
+        p.writebool("paneldisplaymode", true);
+        p.writeinteger("totaltelbill", 12345);
+        p.writeinteger(PanelTimerIntervalKey, 200);
+    }
+    Boot();
+    EXPECT_EQ(view.client, (ClientSize{78, 160})); // stacked at the default size
+    EXPECT_EQ(view.values[Panel::totalteltime], "12,345Yen");
+    EXPECT_EQ(core->panelcontroltimer().interval(), 200);
+}
+
+TEST_F(SettingsTest, SaveWritesKeysInOrderAndTheSizeWithoutRatePanels) {
+    AddService(PlainService);
+    Boot();
+    ConnectAndWait();
+    Seconds(10);
+    core->SetVertical(true); // default sizing counts the rate panels while they show
+    EXPECT_EQ(view.client, (ClientSize{78, 224}));
+    core->SetVertical(false);
+    core->SetRasRatePanelVisible(false);
+    core->SetRasRatePanelVisible(true);
+    ASSERT_TRUE(view.visible[Panel::rassendsize]);
+    const ClientSize grown = view.client;
+    EXPECT_EQ(grown, (ClientSize{522, 32}));
+    tprofiler saved("saved", folder.path());
+    ASSERT_FALSE(core->SaveSettings(saved));
+    EXPECT_EQ(saved.readinteger("clientwidth", -1), grown.width - 156);
+    EXPECT_EQ(saved.readinteger("clientheight", -1), grown.height);
+    EXPECT_EQ(saved.readinteger("totalteltime", -1), core->settings.totalteltime);
+    EXPECT_EQ(saved.readinteger("currentelementindex", -2), 0);
+    EXPECT_EQ(saved.readinteger("lastyear", 0), 2026);
+    // Written keys come first, so the first written is the last line of the block.
+    const Lines& lines = saved.lines();
+    ASSERT_GE(lines.size(), 34u);
+    EXPECT_EQ(lines.back().substr(0, 19), "autodisconnecttime,");
+    EXPECT_EQ(lines.front().substr(0, 29), "executablefileatdisconnected3");
+    EXPECT_TRUE(ReadWholeFile(Folder() + "element_raslist")); // the list is saved too
+}
+
+TEST_F(SettingsTest, SoundListsPlayTheFilesThatExistInOrder) {
+    Boot();
+    const std::string a = folder.file("a.wav");
+    const std::string b = folder.file("b.wav");
+    ASSERT_FALSE(WriteFileAtomically(a, "RIFF"));
+    ASSERT_FALSE(WriteFileAtomically(b, "RIFF"));
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"beep", {"beep"}},
+        {a + "+" + b, {"sound " + a, "sound " + b}},
+        {folder.file("missing.wav") + "+" + b, {"sound " + b}},
+        {"", {}},
+    };
+    for (const auto& [list, played] : cases) {
+        events.clear();
+        core->PlaySoundList(list);
+        EXPECT_EQ(events, played) << list;
+    }
+}
+
+TEST(StartProgram, RunsThePathItselfInItsFolder) {
+    TempFolder folder;
+    MakeFolders(folder.path() + "with space,comma");
+    const std::string program = folder.path() + "with space,comma/say here.sh";
+    ASSERT_FALSE(WriteFileAtomically(program, "#!/bin/sh\npwd > where\necho \"$#\" >> where\n"));
+    chmod(program.c_str(), 0755);
+    const std::string before = std::filesystem::current_path();
+    ASSERT_TRUE(StartProgram(program));
+    EXPECT_EQ(std::filesystem::current_path(), before); // the monitor's folder stays
+    const std::string where = folder.path() + "with space,comma/where";
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string text = ReadWholeFile(where).value_or("");
+        return std::count(text.begin(), text.end(), '\n') == 2;
+    }));
+    EXPECT_EQ(ReadWholeFile(where).value_or(""), folder.path() + "with space,comma\n0\n");
+    EXPECT_FALSE(StartProgram(folder.path() + "missing"));
+    EXPECT_FALSE(StartProgram(""));
+}
+
+} // namespace
+} // namespace zimo::test
