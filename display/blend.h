@@ -1,0 +1,11 @@
+#pragma once
+
+#include "display/bitmapex.h"
+
+namespace zimo {
+
+// Mixes overlay into target: each channel becomes trunc(t * (1 - ratio) + o * ratio).
+// Returns false and leaves target unchanged when the sizes differ.
+bool Blend(tbitmapex& target, const tbitmapex& overlay, double ratio);
+
+} // namespace zimo

@@ -1,0 +1,295 @@
+#include "display/gaugepanel.h"
+
+#include <cstdlib>
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "core/profiler.h"
+#include "display/backgroundowner.h"
+#include "display/blend.h"
+#include "display/graphicops.h"
+#include "display/screenbitmap.h"
+#include "display/screendepth.h"
+#include "display/shading.h"
+
+namespace zimo {
+
+tgaugepanel::tgaugepanel(QWidget* owner, const std::string& name, tpanelsetup setup)
+    : QWidget(owner), setup_(std::move(setup)) {
+    setObjectName(QString::fromStdString(name));
+    if (setup_.screendepth <= 0) {
+        setup_.screendepth = ScreenColorDepth();
+    }
+    centerfont_ = {"ＭＳ Ｐゴシック", 9, {}};
+    // Every pixel is ours: nothing needs erasing before a paint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    resize(73, 30);
+}
+
+tgaugepanel::~tgaugepanel() {
+    destroying_ = true;
+    if (hibernation_ && profile_) {
+        WriteHibernation();
+    }
+    profile_.reset();
+}
+
+void tgaugepanel::Loaded() {
+    if (maxautoadjust_) {
+        max_ = 1;
+    }
+    profile_ =
+        std::make_unique<tprofiler>("profile_" + objectName().toStdString(), setup_.profilefolder);
+    designtitlecolor_ = assignedtitlecolor_;
+    designvaluecolor_ = assignedvaluecolor_;
+    designgaugecolor_ = assignedgaugecolor_;
+    designgaugeleftcolor_ = assignedgaugeleftcolor_;
+    designgaugerightcolor_ = assignedgaugerightcolor_;
+    if (hibernation_) {
+        BeginUpdate();
+        ReadHibernation();
+        EndUpdate();
+    }
+    RebuildLayers();
+    lastorigin_ = ScreenOrigin();
+    lastsize_ = size();
+    recorded_ = true;
+    loaded_ = true;
+}
+
+void tgaugepanel::EndUpdate() {
+    updatelock_ = false;
+    Paint();
+}
+
+void tgaugepanel::Repaint() {
+    if (!updatelock_ && visible_) {
+        Paint();
+    }
+}
+
+void tgaugepanel::setVisible(bool visible) {
+    const bool changed = visible != visible_;
+    visible_ = visible;
+    QWidget::setVisible(visible);
+    if (changed) {
+        RebuildLayers();
+    }
+}
+
+void tgaugepanel::RestoreDefaultColors() {
+    BeginUpdate();
+    SetTitleColor(designtitlecolor_);
+    SetValueColor(designvaluecolor_);
+    SetGaugeColor(designgaugecolor_);
+    SetGaugeLeftColor(designgaugeleftcolor_);
+    SetGaugeRightColor(designgaugerightcolor_);
+    EndUpdate();
+}
+
+void tgaugepanel::Animate() {
+    Paint();
+}
+
+QPoint tgaugepanel::ScreenOrigin() const {
+    return mapToGlobal(QPoint(0, 0));
+}
+
+void tgaugepanel::Paint() {
+    if (updatelock_ || !visible_ || height() <= 2 || width() <= 2) {
+        return;
+    }
+    try {
+        PaintLayers();
+    } catch (...) {
+        PaintFailed();
+    }
+}
+
+void tgaugepanel::PaintFailed() {
+    if (setup_.beforepaintfailureexit) {
+        try {
+            setup_.beforepaintfailureexit();
+        } catch (...) {
+            // Ending is what remains; a failed save must not stop it.
+        }
+    }
+    // At once and without a message: no handler of a half-drawn window runs again.
+    std::_Exit(1);
+}
+
+void tgaugepanel::PaintLayers() {
+    const int w = width();
+    const int h = height();
+    const QPoint origin = ScreenOrigin();
+    if (!recorded_ || origin != lastorigin_ || size() != lastsize_) {
+        lastorigin_ = origin;
+        lastsize_ = size();
+        recorded_ = true;
+        RebuildLayers();
+    }
+    DrawBitmap(compose_, background_);
+    DrawGauge();
+    if (!center_.empty() && centervisible_) {
+        const int x = (w - TextWidthOf(center_, centerfont_)) / 2;
+        const int y = (h - TextHeightOf(center_, centerfont_)) / 2;
+        DrawText(compose_, x, y, center_, centerfont_, centercolor_);
+    }
+    if (!title_.empty() && titlevisible_) {
+        DrawText(compose_, 3, beveling_ == bldouble ? 1 : 0, title_, titlefont_,
+                 blinksignal_ ? 255 : titlecolor_);
+    }
+    if (!value_.empty() && valuevisible_) {
+        DrawText(compose_, w - TextWidthOf(value_, valuefont_) - 3,
+                 h - TextHeightOf(value_, valuefont_) + 1, value_, valuefont_,
+                 blinksignal_ ? 255 : valuecolor_);
+    }
+    DrawFrame(compose_, beveling_, w, h);
+    CopyToCanvas();
+}
+
+void tgaugepanel::CopyToCanvas() {
+    if (activepainter_ != nullptr) {
+        activepainter_->drawImage(0, 0, WrapPixels(std::as_const(compose_)), 0, 0, width(),
+                                  height());
+        return;
+    }
+    // Outside a paint event the blit goes out with the next one, which shows the
+    // finished image as it stands and does not compose again.
+    blitpending_ = true;
+    update();
+}
+
+void tgaugepanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    activepainter_ = &painter;
+    if (blitpending_ || updatelock_) {
+        blitpending_ = false;
+        if (compose_.GetWidth() == width() && compose_.GetHeight() == height()) {
+            CopyToCanvas();
+        }
+    } else {
+        Paint();
+    }
+    activepainter_ = nullptr;
+}
+
+void tgaugepanel::ReleaseLayers() {
+    background_.Assign(nullptr);
+    compose_.Assign(nullptr);
+    gauge_.Assign(nullptr);
+    gaugecut_.Assign(nullptr);
+    mask_.Assign(nullptr);
+}
+
+void tgaugepanel::RebuildLayers() {
+    ReleaseLayers();
+    if (visible_) {
+        BuildBackground();
+        BuildGaugeLayer();
+    }
+}
+
+void tgaugepanel::BuildBackground() {
+    const int w = width();
+    const int h = height();
+    if (h <= 2 || w <= 2) {
+        return;
+    }
+    SetSize(background_, w, h);
+    SetSize(compose_, w, h);
+    const bool colormode = IsColorMode(setup_.screendepth);
+    tbitmapex wash;
+    BuildWashLayer(wash, w, h, interlace_);
+    const auto* owner = dynamic_cast<const tbackgroundowner*>(parentWidget());
+    if (transparentbackground_ && owner != nullptr) {
+        const tbitmapex* capture = owner->BackgroundCapture();
+        if (!destroying_ && capture != nullptr) {
+            BlockTransfer(background_, 0, 0, w, h, *capture, x(), y(), RasterOp::Copy);
+        }
+        if ((transparentbackgroundhalftone_ || interlace_) && colormode) {
+            Blend(background_, wash, 0.5);
+        }
+        return;
+    }
+    if (colormode) {
+        DiagonalShade(background_, w, h, kSilver);
+    } else {
+        FillRect(background_, 0, 0, w, h, kSilver);
+    }
+}
+
+void tgaugepanel::BuildGaugeLayer() {
+    const int w = width();
+    const int h = height();
+    if (h <= 2 || w <= 2) {
+        return;
+    }
+    SetSize(gauge_, w, h);
+    SetSize(gaugecut_, w, h);
+    SetSize(mask_, w, h);
+    SetSize(compose_, w, h);
+    if (!IsColorMode(setup_.screendepth)) {
+        // The palette's own colours; anything else would dither.
+        FillRect(gauge_, 0, 0, w, h,
+                 gaugecolor_ == kSkyBlue || gaugecolor_ == 255 ? gaugecolor_ : kSkyBlue);
+        return;
+    }
+    if (gaugeleftcolor_ == 0 && gaugerightcolor_ == 0) {
+        DiagonalShade(gauge_, w, h, gaugecolor_);
+    } else {
+        TwoColorShade(gauge_, w, h, gaugeleftcolor_, gaugerightcolor_);
+    }
+    if (transparentforeground_) {
+        Blend(gauge_, background_, 0.5);
+    }
+}
+
+void tgaugepanel::DrawGauge() {
+    if (maxautoadjust_ && position_ > max_) {
+        max_ = position_;
+    }
+    if (maxautofix_ && max_ * 0.1 > position_) {
+        max_ = position_;
+    }
+    if (!gaugevisible_ || max_ == 0 || position_ < 1) {
+        return;
+    }
+    MergeGauge(compose_, gauge_, gaugecut_, mask_, GaugeCutOffset(position_, max_, width()),
+               width(), height());
+}
+
+void tgaugepanel::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    if (OnMouseDown) {
+        const QPoint p = event->position().toPoint();
+        OnMouseDown(event->button(), event->modifiers(), p.x(), p.y());
+    }
+}
+
+void tgaugepanel::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click && OnClick) {
+        OnClick();
+    }
+}
+
+void tgaugepanel::mouseDoubleClickEvent(QMouseEvent*) {
+    if (OnDblClick) {
+        OnDblClick();
+    }
+}
+
+void tgaugepanel::mouseMoveEvent(QMouseEvent* event) {
+    if (OnMouseMove) {
+        const QPoint p = event->position().toPoint();
+        OnMouseMove(event->modifiers(), p.x(), p.y());
+    }
+}
+
+} // namespace zimo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "display/gaugepanel.h"
+
+namespace zimo {
+
+// The design values of one of the main window's seven panels.
+struct tpaneldesign {
+    const char* name;
+    int top;
+    const char* title;
+    tcolor titlecolor;
+    const char* value;
+    tcolor valuecolor;
+    int position;
+    int max;
+    tcolor gaugecolor;
+    tcolor gaugeleftcolor;
+    tcolor gaugerightcolor;
+    bool maxautofix;
+    bool maxautoadjust;
+    bool visible;
+};
+
+// From the top: current telephone and provider time, total telephone and provider time,
+// receive rate, send rate, status. All stand at left 8 and are 73 x 30.
+const std::array<tpaneldesign, 7>& MainWindowPanels();
+
+// Applies a design under the update lock (one paint at the end unless the caller holds
+// the lock); the rate panels also get display mode 1. Loaded() is the caller's next step.
+void ApplyDesign(tgaugepanel& panel, const tpaneldesign& design);
+
+} // namespace zimo

@@ -1,0 +1,176 @@
+#include "display/rassizepanel.h"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+#include "core/clockhelpers.h"
+#include "core/profiler.h"
+#include "core/text.h"
+
+namespace zimo {
+
+namespace {
+
+std::string GroupedNumber(std::int64_t n) {
+    return n < 0 ? "-" + GroupDigits(std::to_string(-n)) : GroupDigits(std::to_string(n));
+}
+
+} // namespace
+
+std::string ShortAmount(std::int64_t bytes) {
+    if (bytes < 1024) {
+        return std::to_string(bytes) + "B";
+    }
+    const char* units[] = {"KB", "MB", "GB", "TB"};
+    std::int64_t scale = 1024;
+    int unit = 0;
+    while (unit < 3 && bytes >= scale * 1024) {
+        scale *= 1024;
+        ++unit;
+    }
+    const std::int64_t tenths = bytes * 10 / scale;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + units[unit];
+}
+
+trassizepanel::trassizepanel(QWidget* owner, const std::string& name, tpanelsetup setup,
+                             TrafficCounters& counters, const Clock& clock,
+                             TrafficDirection direction, const char* activetitle,
+                             const char* idletitle)
+    : tgaugepanel(owner, name, std::move(setup)), counters_(counters), clock_(clock),
+      direction_(direction), activetitle_(activetitle), idletitle_(idletitle) {
+    title_ = idletitle_;
+}
+
+void trassizepanel::Setdisplaymode(int mode) {
+    if (mode == displaymode_) {
+        return;
+    }
+    displaymode_ = mode;
+    if (!UpdateLocked() && Visible()) {
+        Paint();
+    }
+}
+
+void trassizepanel::ActivityStarted() {
+    counters_.Start();
+    started_ = true;
+    startcounter_ = counters_.Read(direction_);
+}
+
+void trassizepanel::ActivityStopped() {
+    if (!started_) {
+        return;
+    }
+    counters_.Stop();
+    started_ = false;
+}
+
+std::int64_t trassizepanel::ReadCounter() const {
+    if (!started_) {
+        return -1;
+    }
+    const std::int64_t c = counters_.Read(direction_);
+    return c < 0 ? -1 : c;
+}
+
+std::int64_t trassizepanel::transferredbytes() const {
+    return startcounter_ >= 0 && lastcounter_ > startcounter_ ? lastcounter_ - startcounter_ : 0;
+}
+
+void trassizepanel::TakeSample() {
+    const std::int64_t c = ReadCounter();
+    if (lastcounter_ > 0) {
+        const std::int64_t d = c - lastcounter_;
+        if (d <= 0) {
+            window_.clear();
+        } else {
+            const std::int64_t rate = d / (SecondsSinceStart(clock_) - lastsampletime_);
+            if (static_cast<int>(window_.size()) >= kSampleWindow) {
+                window_.pop_front();
+            }
+            window_.push_back(rate);
+        }
+        averagerate_ = window_.empty()
+                           ? 0
+                           : std::accumulate(window_.begin(), window_.end(), std::int64_t{0}) /
+                                 static_cast<std::int64_t>(window_.size());
+        target_ = averagerate_;
+    }
+    lastintervalbytes_ = c - lastcounter_;
+    lastcounter_ = c;
+    lastsampletime_ = SecondsSinceStart(clock_);
+    if (started_ && startcounter_ < 0 && c >= 0) {
+        startcounter_ = c;
+    }
+}
+
+void trassizepanel::Animate() {
+    const std::int64_t now = SecondsSinceStart(clock_);
+    if (now < lastsampletime_) {
+        lastsampletime_ = now;
+    }
+    if (now - lastsampletime_ >= 1) {
+        TakeSample();
+    }
+    Paint();
+    Paint();
+}
+
+void trassizepanel::Step() {
+    // Position is 32-bit; a rate beyond that shows as the largest it can hold.
+    const std::int64_t target = std::min<std::int64_t>(target_, std::numeric_limits<int>::max());
+    const std::int64_t gap = target - position_;
+    const std::int64_t step = std::max<std::int64_t>((gap < 0 ? -gap : gap) / stepdivisor_, 1);
+    if (target > position_) {
+        position_ = static_cast<int>(position_ + step);
+    } else if (target < position_) {
+        position_ = static_cast<int>(position_ - step);
+    }
+}
+
+std::string trassizepanel::CenterText() const {
+    switch (displaymode_) {
+    case 1:
+        return ShortAmount(transferredbytes());
+    case 2:
+        return GroupedNumber(transferredbytes()) + "B";
+    default:
+        return {};
+    }
+}
+
+void trassizepanel::Paint() {
+    const bool active = lastintervalbytes_ > 0 && IsLoaded();
+    title_ = active ? activetitle_ : idletitle_;
+    titlecolor_ = active ? 255 : AssignedTitleColor();
+    valuecolor_ = active ? 255 : AssignedValueColor();
+    Step();
+    value_ = GroupedNumber(position_) + "B/sec";
+    center_ = CenterText();
+    tgaugepanel::Paint();
+}
+
+trassendsizepanel::trassendsizepanel(QWidget* owner, tpanelsetup setup, TrafficCounters& counters,
+                                     const Clock& clock, const std::string& name)
+    : trassizepanel(owner, name, std::move(setup), counters, clock, TrafficDirection::Send,
+                    "Sending", "Sent") {}
+
+trassendsizepanel::~trassendsizepanel() {
+    if (Profile() != nullptr) {
+        Profile()->writeinteger("displaymode", displaymode_);
+    }
+}
+
+void trassendsizepanel::Loaded() {
+    tgaugepanel::Loaded();
+    Setdisplaymode(Profile()->readinteger("displaymode", 1));
+}
+
+trasreceivesizepanel::trasreceivesizepanel(QWidget* owner, tpanelsetup setup,
+                                           TrafficCounters& counters, const Clock& clock,
+                                           const std::string& name)
+    : trassizepanel(owner, name, std::move(setup), counters, clock, TrafficDirection::Receive,
+                    "Receiving", "Received") {}
+
+} // namespace zimo

@@ -1,0 +1,13 @@
+#include "display/screendepth.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace zimo {
+
+int ScreenColorDepth() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->depth() : 24;
+}
+
+} // namespace zimo
