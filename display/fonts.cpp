@@ -1,9 +1,9 @@
 #include "display/fonts.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QPainter>
-
-#include "display/screenbitmap.h"
 
 namespace zimo {
 
@@ -44,12 +44,77 @@ int TextHeightOf(const std::string&, const tfont& font) {
 
 void DrawText(tbitmapex& bitmap, int x, int y, const std::string& text, const tfont& font,
               tcolor color) {
-    QImage image = WrapPixels(bitmap);
-    QPainter painter(&image);
-    const QFont qfont = ToQFont(font);
-    painter.setFont(qfont);
-    painter.setPen(QColor(RedOf(color), GreenOf(color), BlueOf(color)));
-    painter.drawText(x, y + QFontMetrics(qfont).ascent(), QString::fromStdString(text));
+    tfontface face;
+    face.Use(font);
+    face.Draw(bitmap, x, y, text, color);
+}
+
+void tfontface::Use(const tfont& font) {
+    if (ready_ && font == font_) {
+        return;
+    }
+    font_ = font;
+    styled_ = ToQFont(font, true);
+    plain_ = ToQFont(font, false);
+    height_ = QFontMetrics(plain_).height();
+    ascent_ = QFontMetrics(styled_).ascent();
+    text_.clear();
+    coverage_ = QImage();
+    ready_ = true;
+}
+
+void tfontface::Prepare(const std::string& text) {
+    if (!coverage_.isNull() && text == text_) {
+        return;
+    }
+    const QString s = QString::fromStdString(text);
+    text_ = text;
+    width_ = QFontMetrics(plain_).horizontalAdvance(s);
+    // Room for glyphs that reach beyond their advance (italics, overhangs).
+    margin_ = height_;
+    const int styledWidth = QFontMetrics(styled_).horizontalAdvance(s);
+    coverage_ = QImage(styledWidth + 2 * margin_, height_ + margin_, QImage::Format_Alpha8);
+    coverage_.fill(0);
+    QPainter painter(&coverage_);
+    painter.setFont(styled_);
+    painter.setPen(Qt::black);
+    // Cells are placed by their top; the painter places text by its baseline.
+    painter.drawText(margin_, ascent_, s);
+}
+
+int tfontface::TextWidthOf(const std::string& text) {
+    Prepare(text);
+    return width_;
+}
+
+void tfontface::Draw(tbitmapex& bitmap, int x, int y, const std::string& text, tcolor color) {
+    if (bitmap.BitCount() != 24) {
+        throw EtbitmapexInvalidDIB();
+    }
+    Prepare(text);
+    const int ink[3] = {BlueOf(color), GreenOf(color), RedOf(color)};
+    std::uint8_t* bits = bitmap.MutableBits();
+    const int left = x - margin_;
+    for (int row = 0; row < coverage_.height(); ++row) {
+        const int ty = y + row;
+        if (ty < 0 || ty >= bitmap.GetHeight()) {
+            continue;
+        }
+        const uchar* cover = coverage_.constScanLine(row);
+        std::uint8_t* line = bits + bitmap.RowOffset(ty);
+        const int from = std::max(0, -left);
+        const int to = std::min(coverage_.width(), bitmap.GetWidth() - left);
+        for (int i = from; i < to; ++i) {
+            const int a = cover[i];
+            if (a == 0) {
+                continue;
+            }
+            std::uint8_t* p = line + 3 * (left + i);
+            for (int c = 0; c < 3; ++c) {
+                p[c] = static_cast<std::uint8_t>((p[c] * (255 - a) + ink[c] * a + 127) / 255);
+            }
+        }
+    }
 }
 
 } // namespace zimo

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <QFont>
+#include <QImage>
 
 #include "display/bitmapex.h"
 
@@ -44,5 +45,32 @@ int TextHeightOf(const std::string& text, const tfont& font);
 // The bitmap must be 24-bit top-down.
 void DrawText(tbitmapex& bitmap, int x, int y, const std::string& text, const tfont& font,
               tcolor color);
+
+// A font made ready for measuring and drawing, kept while its description stays the same.
+// It also keeps the coverage of the last text it drew, so a paint whose texts did not
+// change blends them in without laying them out again.
+class tfontface {
+public:
+    // Refreshes the face when the description changed.
+    void Use(const tfont& font);
+    int TextWidthOf(const std::string& text);
+    int TextHeight() const { return height_; }
+    // As DrawText, in this face.
+    void Draw(tbitmapex& bitmap, int x, int y, const std::string& text, tcolor color);
+
+private:
+    void Prepare(const std::string& text);
+
+    bool ready_ = false;
+    tfont font_;
+    QFont styled_;
+    QFont plain_;
+    int ascent_ = 0;
+    int height_ = 0;
+    std::string text_; // the text of the coverage below
+    int width_ = 0;    // its width, measured without the style
+    QImage coverage_;  // 8-bit ink coverage, origin at (x - margin_, y)
+    int margin_ = 0;
+};
 
 } // namespace zimo

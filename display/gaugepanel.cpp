@@ -133,19 +133,23 @@ void tgaugepanel::PaintLayers() {
     }
     DrawBitmap(compose_, background_);
     DrawGauge();
-    if (!center_.empty() && centervisible_) {
-        const int x = (w - TextWidthOf(center_, centerfont_)) / 2;
-        const int y = (h - TextHeightOf(center_, centerfont_)) / 2;
-        DrawText(compose_, x, y, center_, centerfont_, centercolor_);
+    const bool center = !center_.empty() && centervisible_;
+    const bool title = !title_.empty() && titlevisible_;
+    const bool value = !value_.empty() && valuevisible_;
+    if (center) {
+        centerface_.Use(centerfont_);
+        centerface_.Draw(compose_, (w - centerface_.TextWidthOf(center_)) / 2,
+                         (h - centerface_.TextHeight()) / 2, center_, centercolor_);
     }
-    if (!title_.empty() && titlevisible_) {
-        DrawText(compose_, 3, beveling_ == bldouble ? 1 : 0, title_, titlefont_,
-                 blinksignal_ ? 255 : titlecolor_);
+    if (title) {
+        titleface_.Use(titlefont_);
+        titleface_.Draw(compose_, 3, beveling_ == bldouble ? 1 : 0, title_,
+                        blinksignal_ ? 255 : titlecolor_);
     }
-    if (!value_.empty() && valuevisible_) {
-        DrawText(compose_, w - TextWidthOf(value_, valuefont_) - 3,
-                 h - TextHeightOf(value_, valuefont_) + 1, value_, valuefont_,
-                 blinksignal_ ? 255 : valuecolor_);
+    if (value) {
+        valueface_.Use(valuefont_);
+        valueface_.Draw(compose_, w - valueface_.TextWidthOf(value_) - 3,
+                        h - valueface_.TextHeight() + 1, value_, blinksignal_ ? 255 : valuecolor_);
     }
     DrawFrame(compose_, beveling_, w, h);
     CopyToCanvas();

@@ -250,6 +250,9 @@ private:
     tcolor designgaugeleftcolor_ = 0;
     tcolor designgaugerightcolor_ = 0;
 
+    tfontface titleface_;
+    tfontface centerface_;
+    tfontface valueface_;
     std::unique_ptr<tprofiler> profile_;
     tbitmapex background_;
     tbitmapex compose_;

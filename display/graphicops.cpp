@@ -27,10 +27,30 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
     return -FloorDiv(-a, b);
 }
 
-// a / n rounded half up, n > 0.
-int RoundDiv(std::int64_t a, std::int64_t n) {
-    return static_cast<int>(FloorDiv(2 * a + n, 2 * n));
-}
+// Successive values of floor((a + i * step) / den), den > 0 and |step| <= den, without a
+// division per step.
+class FloorSteps {
+public:
+    FloorSteps(std::int64_t a, std::int64_t step, std::int64_t den)
+        : q_(FloorDiv(a, den)), r_(a - q_ * den), step_(step), den_(den) {}
+    std::int64_t Value() const { return q_; }
+    void Next() {
+        r_ += step_;
+        if (r_ >= den_) {
+            r_ -= den_;
+            ++q_;
+        } else if (r_ < 0) {
+            r_ += den_;
+            --q_;
+        }
+    }
+
+private:
+    std::int64_t q_;
+    std::int64_t r_;
+    std::int64_t step_;
+    std::int64_t den_;
+};
 
 void PutPixel(std::uint8_t* bits, const tbitmapex& bitmap, int x, int y,
               const std::uint8_t bgr[3]) {
@@ -54,6 +74,10 @@ void FillSpan(std::uint8_t* bits, const tbitmapex& bitmap, int y, std::int64_t f
         return;
     }
     std::uint8_t* p = bits + bitmap.RowOffset(y) + 3 * static_cast<std::size_t>(x1);
+    if (bgr[0] == bgr[1] && bgr[1] == bgr[2]) {
+        std::memset(p, bgr[0], 3 * static_cast<std::size_t>(x2 - x1 + 1));
+        return;
+    }
     for (int x = x1; x <= x2; ++x, p += 3) {
         p[0] = bgr[0];
         p[1] = bgr[1];
@@ -65,6 +89,22 @@ void ToBGR(tcolor color, std::uint8_t bgr[3]) {
     bgr[0] = static_cast<std::uint8_t>(BlueOf(color));
     bgr[1] = static_cast<std::uint8_t>(GreenOf(color));
     bgr[2] = static_cast<std::uint8_t>(RedOf(color));
+}
+
+// d := op(d, s) byte by byte, eight bytes at a time.
+template <class Op> void Merge(std::uint8_t* d, const std::uint8_t* s, std::size_t bytes, Op op) {
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, d + i, 8);
+        std::memcpy(&b, s + i, 8);
+        a = op(a, b);
+        std::memcpy(d + i, &a, 8);
+    }
+    for (; i < bytes; ++i) {
+        d[i] = static_cast<std::uint8_t>(op(d[i], s[i]));
+    }
 }
 
 // A crossing of a polygon edge with a row, x = num / den with den > 0.
@@ -104,9 +144,19 @@ void DrawLine(tbitmapex& bitmap, int x0, int y0, int x1, int y1, tcolor color) {
     std::uint8_t* bits = bitmap.MutableBits();
     const std::int64_t dx = x1 - x0;
     const std::int64_t dy = y1 - y0;
+    if (dy == 0) {
+        if (dx != 0) {
+            FillSpan(bits, bitmap, y0, dx > 0 ? x0 : x1 + 1, dx > 0 ? x1 - 1 : x0, bgr);
+        }
+        return;
+    }
     const std::int64_t n = std::max(std::abs(dx), std::abs(dy));
-    for (std::int64_t i = 0; i < n; ++i) {
-        PutPixel(bits, bitmap, x0 + RoundDiv(dx * i, n), y0 + RoundDiv(dy * i, n), bgr);
+    // Pixel i lies at (x0, y0) + (d * i / n rounded half up): floor((2 d i + n) / 2n).
+    FloorSteps x(n, 2 * dx, 2 * n);
+    FloorSteps y(n, 2 * dy, 2 * n);
+    for (std::int64_t i = 0; i < n; ++i, x.Next(), y.Next()) {
+        PutPixel(bits, bitmap, static_cast<int>(x0 + x.Value()), static_cast<int>(y0 + y.Value()),
+                 bgr);
     }
 }
 
@@ -210,14 +260,10 @@ void BlockTransfer(tbitmapex& destination, int dx, int dy, int width, int height
             std::memmove(d, s, bytes);
             break;
         case RasterOp::And:
-            for (std::size_t i = 0; i < bytes; ++i) {
-                d[i] &= s[i];
-            }
+            Merge(d, s, bytes, [](std::uint64_t a, std::uint64_t b) { return a & b; });
             break;
         case RasterOp::Or:
-            for (std::size_t i = 0; i < bytes; ++i) {
-                d[i] |= s[i];
-            }
+            Merge(d, s, bytes, [](std::uint64_t a, std::uint64_t b) { return a | b; });
             break;
         }
     }

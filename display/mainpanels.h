@@ -1,9 +1,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "display/gaugepanel.h"
+#include "platform/clock.h"
+#include "platform/trafficcounters.h"
 
 namespace zimo {
 
@@ -32,5 +35,11 @@ const std::array<tpaneldesign, 7>& MainWindowPanels();
 // Applies a design under the update lock (one paint at the end unless the caller holds
 // the lock); the rate panels also get display mode 1. Loaded() is the caller's next step.
 void ApplyDesign(tgaugepanel& panel, const tpaneldesign& design);
+
+// The panel of that design: a rate panel for the two rate designs, a plain gauge panel
+// otherwise, with the design applied and not yet loaded.
+std::unique_ptr<tgaugepanel> CreateMainWindowPanel(const tpaneldesign& design, QWidget* owner,
+                                                   const tpanelsetup& setup,
+                                                   TrafficCounters& counters, const Clock& clock);
 
 } // namespace zimo

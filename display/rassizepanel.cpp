@@ -129,12 +129,12 @@ void trassizepanel::Step() {
     }
 }
 
-std::string trassizepanel::CenterText() const {
+std::string trassizepanel::AmountText() const {
     switch (displaymode_) {
-    case 1:
-        return ShortAmount(transferredbytes());
-    case 2:
+    case 0:
         return GroupedNumber(transferredbytes()) + "B";
+    case 2:
+        return ShortAmount(transferredbytes());
     default:
         return {};
     }
@@ -142,12 +142,13 @@ std::string trassizepanel::CenterText() const {
 
 void trassizepanel::Paint() {
     const bool active = lastintervalbytes_ > 0 && IsLoaded();
-    title_ = active ? activetitle_ : idletitle_;
+    // A panel 30 pixels high has two rows of text: the amount takes the title's row.
+    const std::string amount = AmountText();
+    title_ = !amount.empty() ? amount : active ? activetitle_ : idletitle_;
     titlecolor_ = active ? 255 : AssignedTitleColor();
     valuecolor_ = active ? 255 : AssignedValueColor();
     Step();
     value_ = GroupedNumber(position_) + "B/sec";
-    center_ = CenterText();
     tgaugepanel::Paint();
 }
 

@@ -32,9 +32,9 @@ public:
     // The monitor's panel-timer ticks of the last second; below 1 counts as 1.
     void setstepdivisor(int ticks) { stepdivisor_ = ticks < 1 ? 1 : ticks; }
 
-    // 0: the rate; 1: the rate and the amount transferred since the connection came up in
-    // the centre, in B, KB, MB or GB; 2: the same amount in bytes. Values outside 0..2 are
-    // kept but show like 0.
+    // 1 (the layout's): the title and the rate; 2: the amount transferred since the
+    // connection came up, in B, KB, MB or GB, in the title's row; 0: the same amount in
+    // bytes. The value is the rate in every mode; other values show like 1.
     int displaymode() const { return displaymode_; }
     void Setdisplaymode(int mode);
 
@@ -51,7 +51,7 @@ protected:
 private:
     void TakeSample();
     void Step();
-    std::string CenterText() const;
+    std::string AmountText() const;
 
     TrafficCounters& counters_;
     const Clock& clock_;

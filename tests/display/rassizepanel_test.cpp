@@ -157,6 +157,7 @@ TEST_F(RatePanelTest, StoppingEndsTheRateAtTheNextSample) {
 
 TEST_F(RatePanelTest, NotActiveBeforeLoading) {
     trasreceivesizepanel receive(&owner, test::Setup(folder), counters, clock);
+    receive.Setdisplaymode(1); // as the layout sets it: titles, not amounts
     counters.received = 0;
     receive.ActivityStarted();
     counters.received = 500;
@@ -169,7 +170,7 @@ TEST_F(RatePanelTest, NotActiveBeforeLoading) {
     EXPECT_EQ(receive.Title(), "Receiving");
 }
 
-TEST_F(RatePanelTest, ValueIsTheRateInEveryModeAndTheCentreTheAmount) {
+TEST_F(RatePanelTest, ValueIsTheRateInEveryModeAndTheTitleRowMayShowTheAmount) {
     counters.sent = 1000; // what the link had counted before this connection
     panel->ActivityStarted();
     Tick(1000);
@@ -178,12 +179,13 @@ TEST_F(RatePanelTest, ValueIsTheRateInEveryModeAndTheCentreTheAmount) {
         panel->Setdisplaymode(mode);
         EXPECT_TRUE(panel->Value().ends_with("B/sec")) << mode;
     }
-    panel->Setdisplaymode(0);
-    EXPECT_EQ(panel->Center(), "");
     panel->Setdisplaymode(1);
-    EXPECT_EQ(panel->Center(), "1.4MB");
+    EXPECT_EQ(panel->Title(), "Sending");
     panel->Setdisplaymode(2);
-    EXPECT_EQ(panel->Center(), "1,500,000B");
+    EXPECT_EQ(panel->Title(), "1.4MB");
+    panel->Setdisplaymode(0);
+    EXPECT_EQ(panel->Title(), "1,500,000B");
+    EXPECT_EQ(panel->Center(), ""); // nothing to overlap the two rows
 }
 
 TEST(ShortAmount, UnitsOfOneThousandTwentyFour) {

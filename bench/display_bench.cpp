@@ -1,0 +1,139 @@
+// The gauge panel's paint, layer rebuild and a frame of the main window's seven panels,
+// each beside a memcpy of the same pixels.
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include "bench/scenecounters.h"
+#include "display/backgroundowner.h"
+#include "display/fonts.h"
+#include "display/graphicops.h"
+#include "display/mainpanels.h"
+#include "display/rassizepanel.h"
+#include "platform/manualclock.h"
+#include "tests/support/tempfolder.h"
+
+namespace zimo {
+namespace {
+
+class Owner : public QWidget, public tbackgroundowner {
+public:
+    Owner() {
+        resize(89, 238);
+        SetSize(capture, 89, 238);
+        for (int y = 0; y < 238; ++y) {
+            for (int x = 0; x < 89; ++x) {
+                capture.SetPixel(x, y, MakeColor(40 + x, 90 + y / 3, 160));
+            }
+        }
+    }
+    const tbitmapex* BackgroundCapture() const override { return &capture; }
+    tbitmapex capture;
+};
+
+// The main window's seven panels with their design values, all visible.
+struct Window {
+    Window() {
+        for (const tpaneldesign& design : MainWindowPanels()) {
+            auto p =
+                CreateMainWindowPanel(design, &owner, {folder.path(), 24, {}}, counters, clock);
+            p->SetHibernation(false);
+            p->SetVisible(true);
+            p->Loaded();
+            panels.push_back(std::move(p));
+        }
+    }
+    ~Window() {
+        for (auto& p : panels) {
+            p.reset();
+        }
+    }
+    test::TempFolder folder;
+    Owner owner;
+    ManualClock clock;
+    bench::SceneCounters counters;
+    std::vector<std::unique_ptr<tgaugepanel>> panels;
+};
+
+void PanelPaintCached(benchmark::State& state) {
+    Window w;
+    tgaugepanel& panel = *w.panels[0];
+    panel.SetPosition(25);
+    if (state.range(0) == 0) {
+        // The pixel work alone, without the two texts.
+        panel.SetTitle("");
+        panel.SetValue("");
+    }
+    for (auto _ : state) {
+        panel.Paint();
+        benchmark::DoNotOptimize(panel.ComposeLayer().Bits());
+    }
+}
+BENCHMARK(PanelPaintCached)->ArgName("texts")->Arg(1)->Arg(0);
+
+void RebuildLayersBothBlends(benchmark::State& state) {
+    Window w;
+    tgaugepanel& panel = *w.panels[0];
+    for (auto _ : state) {
+        panel.RebuildLayers();
+        benchmark::DoNotOptimize(panel.GaugeLayer().Bits());
+    }
+}
+BENCHMARK(RebuildLayersBothBlends);
+
+void SevenPanelFrame(benchmark::State& state) {
+    Window w;
+    for (auto _ : state) {
+        for (auto& p : w.panels) {
+            p->Paint();
+        }
+    }
+}
+BENCHMARK(SevenPanelFrame);
+
+void RatePanelAnimate(benchmark::State& state) {
+    Window w;
+    auto& rate = static_cast<trassizepanel&>(*w.panels[5]);
+    rate.ActivityStarted();
+    std::int64_t tick = 0;
+    for (auto _ : state) {
+        // A sample once every 30 ticks, as at 30 frames a second.
+        if (++tick % 30 == 0) {
+            w.counters.sent += 4000;
+            w.clock.AdvanceSecond();
+        }
+        rate.Animate();
+    }
+}
+BENCHMARK(RatePanelAnimate);
+
+// The same pixels as one panel (73 x 30, rows of 220 bytes), or seven.
+void MemcpyPanelPixels(benchmark::State& state) {
+    const std::size_t bytes = 220 * 30 * static_cast<std::size_t>(state.range(0));
+    std::vector<std::uint8_t> from(bytes, 7);
+    std::vector<std::uint8_t> to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(MemcpyPanelPixels)->Arg(1)->Arg(7);
+
+} // namespace
+} // namespace zimo
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    zimo::InstallFontSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

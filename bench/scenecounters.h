@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/trafficcounters.h"
+
+namespace zimo::bench {
+
+// Byte counters that hold whatever the scene sets.
+class SceneCounters : public TrafficCounters {
+public:
+    void Start() override {}
+    void Stop() override {}
+    std::int64_t Read(TrafficDirection d) const override {
+        return d == TrafficDirection::Send ? sent : received;
+    }
+    std::int64_t ConnectSpeed() const override { return 57600; }
+    std::int64_t sent = 1;
+    std::int64_t received = 1;
+};
+
+} // namespace zimo::bench
