@@ -1,56 +1,96 @@
-// Until the monitor window exists, zimo reports what the foundation can tell: where its
-// files live, the tariff band of the clock and the configured services.
-#include <QCoreApplication>
+// The program block: one copy per user, the application, the monitor, the event loop.
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QWindow>
 #include <cstdio>
+#include <random>
 
-#include "core/clockhelpers.h"
+#include "core/instanceguard.h"
 #include "core/paths.h"
-#include "core/profiler.h"
+#include "core/peermessages.h"
+#include "core/tracechannel.h"
+#include "core/windowseeker.h"
+#include "dialup/diallayerchoice.h"
+#include "display/application.h"
+#include "display/fonts.h"
+#include "monitor/mainform.h"
+#include "platform/alsawaveplayer.h"
+#include "platform/poweroff.h"
+#include "platform/programstart.h"
 #include "platform/systemclock.h"
-#include "tariff/servicelist.h"
-#include "tariff/telephonecharge.h"
+#include "platform/terminationsignals.h"
+#include "platform/x11desktopservices.h"
+#include "platform/x11messagefilter.h"
+#include "platform/xcbwindowsystem.h"
 
-namespace {
-
-const char* BandName(zimo::TariffBand band) {
-    switch (band) {
-    case zimo::WeekdayDaytime:
-        return "weekday daytime (08:00-18:59)";
-    case zimo::Evening:
-        return "evening (19:00-22:59)";
-    case zimo::LateNight:
-        return "late night (23:00-07:59)";
-    case zimo::HolidayDaytime:
-        return "holiday daytime (08:00-18:59)";
-    }
-    return "?";
-}
-
-} // namespace
+using namespace zimo;
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv); // the user's locale, for the service order
-    const zimo::SystemClock clock;
-    const std::string folder = zimo::DefaultProfileFolder();
-    std::printf("Zimo - profile folder %s\n", folder.c_str());
-
-    const zimo::TariffBand band = zimo::CurrentTariffBand(clock);
-    std::printf("Telephone tariff band now: %d, %s\n", static_cast<int>(band), BandName(band));
-
-    zimo::servicelist services(folder + "element_raslist");
-    services.Load();
-    const int current =
-        zimo::tprofiler("profile_mainform", folder).readinteger("currentelementindex", -1);
-    if (services.count() == 0) {
-        std::printf("No services configured yet.\n");
+    if (AnotherInstanceRuns()) {
+        return 0;
     }
-    for (int i = 0; i < services.count(); ++i) {
-        const zimo::ServiceElement e = zimo::ParseServiceElement(services.lines()[i]);
-        const zimo::TelephoneUnitPrice unit = zimo::TelephoneUnit(band, e.tariff);
-        std::printf("%c %d: %s (user %s): now %d yen / %d s, provider %d yen / %d s\n",
-                    i == current ? '*' : ' ', i, e.rasentry.c_str(), e.username.c_str(), unit.yen,
-                    unit.seconds, e.tariff.provideradditionalchargecount,
-                    e.tariff.provideradditionalchargetime);
+    auto guard = CreateInstanceMutex();
+    if (!guard) {
+        return 0; // another copy took it meanwhile
     }
-    return 0;
+
+    tapplication app(argc, argv);
+    app.SetTitle("Zimo");
+    QApplication::setApplicationName("Zimo");
+    QApplication::setQuitOnLastWindowClosed(false); // hidden in the tray is still running
+    InstallFontSubstitutions();
+
+    const SystemClock clock;
+    const std::string profilefolder = DefaultProfileFolder();
+    std::string layername;
+    const std::unique_ptr<DialLayer> dial = ChooseDialLayer(clock, profilefolder, layername);
+    std::fprintf(stderr, "Zimo dials through %s; its files are in %s\n", layername.c_str(),
+                 profilefolder.c_str());
+
+    const std::unique_ptr<XcbWindowSystem> windows = XcbWindowSystem::Connect();
+    AttachTraceChannel(windows.get());
+    if (windows) {
+        StartPeerDesktopSeeker(*windows);
+    }
+    const std::unique_ptr<X11DesktopServices> desktop = X11DesktopServices::Create();
+
+    AlsaWavePlayer sound([] { QApplication::beep(); });
+    LogindPowerControl power;
+    std::mt19937 random(std::random_device{}());
+
+    MonitorPlatform platform{
+        clock,
+        *dial,
+        sound,
+        power,
+        [](const std::string& path) { return StartProgram(path); },
+        [](const std::string& line) { SendTrace(line); },
+        [] { RefreshTraceChannel(); },
+        [] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            50);
+        },
+        [&random] { return static_cast<int>(random() % 10); },
+        profilefolder,
+    };
+    MainformSetup setup{{profilefolder, "Zimo", desktop.get()}, platform, windows.get()};
+    tformptr<Tmainform> mainform = MakeForm<Tmainform>(setup);
+
+    // Peers post their messages to the window published in "ZimoHWnd".
+    std::unique_ptr<X11MessageFilter> filter;
+    if (windows) {
+        filter = std::make_unique<X11MessageFilter>(
+            windows->messageAtom(), static_cast<WindowId>(mainform->winId()),
+            [&mainform](const PostedMessage& m) {
+                DispatchPeerMessage(*mainform, m.number, m.wParam, m.lParam);
+            });
+        app.installNativeEventFilter(filter.get());
+    }
+
+    QuitOnTerminationSignals(EndProgram);
+    mainform->startupshow();
+    const int result = QApplication::exec();
+    mainform.reset(); // saves the settings, hangs up, says goodbye
+    ReleaseInstanceMutex(*guard);
+    return result;
 }

@@ -179,15 +179,12 @@ void MonitorCore::ShowRatePanels(bool show) {
     if (view_.PanelVisible(Panel::rassendsize) == show) {
         return;
     }
+    // Measured before the panels change, while the layout is still the old one.
+    const ClientSize space = RatePanelSpace(view_.StatusPanelSize(), settings.vertical);
     view_.SetPanelVisible(Panel::rassendsize, show);
     view_.SetPanelVisible(Panel::rasreceivesize, show);
-    GrowByRatePanels(show);
-}
-
-void MonitorCore::GrowByRatePanels(bool grow) {
-    const ClientSize space = RatePanelSpace(view_.StatusPanelSize(), settings.vertical);
     const ClientSize now = view_.WindowClientSize();
-    const int sign = grow ? 1 : -1;
+    const int sign = show ? 1 : -1;
     view_.SetWindowClientSize({now.width + sign * space.width, now.height + sign * space.height});
 }
 

@@ -116,7 +116,6 @@ private:
     void DeviceConnected();
     void Connected();
     void Disconnected();
-    void GrowByRatePanels(bool grow);
     void ShowRatePanels(bool show);
     void FlowStep();
     void TimeoutStep();

@@ -145,8 +145,8 @@ TEST_P(RatePanelSpaceTest, RatePanelsGrowTheWindowAlongTheLayout) {
     const ClientSize rest = view.client;
     EXPECT_EQ(rest, vertical ? (ClientSize{78, 160}) : (ClientSize{374, 32}));
     ConnectAndWait();
-    // A status panel 73 x 30: 64 pixels taller stacked, 156 wider side by side.
-    EXPECT_EQ(view.client, vertical ? (ClientSize{78, 224}) : (ClientSize{530, 32}));
+    // The status panel is 69 x 30 here: 64 pixels taller stacked, 148 wider side by side.
+    EXPECT_EQ(view.client, vertical ? (ClientSize{78, 224}) : (ClientSize{522, 32}));
     EXPECT_TRUE(view.visible[Panel::rassendsize]);
     EXPECT_TRUE(view.visible[Panel::rasreceivesize]);
     core->DisconnectCommand();
@@ -164,7 +164,7 @@ TEST_F(ConnectionTest, RatePanelSettingActsAtOnceOnlyWhileConnected) {
     EXPECT_EQ(view.client, (ClientSize{373, 32}));
     EXPECT_FALSE(view.visible[Panel::rassendsize]);
     core->SetRasRatePanelVisible(true);
-    EXPECT_EQ(view.client, (ClientSize{373 + 156, 32}));
+    EXPECT_EQ(view.client, (ClientSize{373 + 148, 32}));
     core->SetRasRatePanelVisible(false);
     EXPECT_EQ(view.client, (ClientSize{373, 32}));
 }

@@ -50,7 +50,15 @@ public:
     void AnimateRatePanels() override { ++animations; }
     ClientSize WindowClientSize() const override { return client; }
     void SetWindowClientSize(ClientSize s) override { client = s; }
-    ClientSize StatusPanelSize() const override { return statuspanel; }
+    // Where the layout puts the status panel, the last of the visible ones.
+    ClientSize StatusPanelSize() const override {
+        int n = 0;
+        for (const Panel p : LayoutOrder) {
+            n += visible.at(p) ? 1 : 0;
+        }
+        const auto rects = LayoutPanels(n, client, settings != nullptr && settings->vertical);
+        return rects.empty() ? ClientSize{} : ClientSize{rects.back().width, rects.back().height};
+    }
     void SettingsChanged() override { ++settingschanges; }
     void SetTrayTip(const std::string& t) override { traytip = t; }
     void IriaTick(int) override {}
@@ -66,7 +74,7 @@ public:
     int stepdivisor = 0;
     int animations = 0;
     ClientSize client{373, 32};
-    ClientSize statuspanel{73, 30};
+    const MonitorSettings* settings = nullptr; // the monitor's, for its layout
     int settingschanges = 0;
     std::string traytip;
 };
@@ -141,6 +149,7 @@ protected:
             Folder(),
         };
         core = std::make_unique<MonitorCore>(platform, view);
+        view.settings = &core->settings;
         core->saverequested = [this] { ++saves; };
         core->Start(*profile);
     }

@@ -1,0 +1,219 @@
+#include "monitor/mainform.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QShortcut>
+
+#include "core/windowseeker.h"
+#include "display/mainpanels.h"
+
+namespace zimo {
+
+namespace {
+
+const std::map<std::string, Panel> PanelNames = {
+    {"currentteltimepanel", Panel::currentteltime},
+    {"currentprovidertimepanel", Panel::currentprovidertime},
+    {"totalteltimepanel", Panel::totalteltime},
+    {"totalprovidertimepanel", Panel::totalprovidertime},
+    {"rassendsizepanel", Panel::rassendsize},
+    {"rasreceivesizepanel", Panel::rasreceivesize},
+    {"statuspanel", Panel::status},
+};
+
+constexpr int WmCommand = 0x111;
+constexpr int IriaAltA = 63;
+
+} // namespace
+
+// Not QApplication::quit, which closes (hides) every window before the loop ends.
+void EndProgram() {
+    QCoreApplication::exit(0);
+}
+
+Tmainform::Tmainform(MainformSetup setup)
+    : ttransparentprimaryform("mainform", setup.form), setup_(std::move(setup)) {
+    tpanelsetup panelsetup{setup_.form.profilefolder, 0, [this] { saveprofile(); }};
+    for (const tpaneldesign& design : MainWindowPanels()) {
+        panels_[PanelNames.at(design.name)] = CreateMainWindowPanel(
+            design, this, panelsetup, setup_.platform.dial.Traffic(), setup_.platform.clock);
+    }
+    for (auto& [id, p] : panels_) {
+        p->Loaded();
+    }
+    core_ = std::make_unique<MonitorCore>(setup_.platform, *this);
+    core_->saverequested = [this] { saveprofile(); };
+    BuildMenu();
+    WirePanels();
+    setpopupmenu(&menu_);
+}
+
+Tmainform::~Tmainform() = default;
+
+void Tmainform::Loaded() {
+    ttransparentprimaryform::Loaded();
+    core_->Start(windowprofile());
+}
+
+void Tmainform::Destroying() {
+    ttransparentprimaryform::Destroying(); // saves, with the rate panels still in place
+    core_->Shutdown();
+}
+
+void Tmainform::setdefaults() {
+    ttransparentprimaryform::setdefaults();
+    AssignMainWindowValues(versiondialog_);
+    setversiondialogalias(&versiondialog_);
+    defaultleft = 40;
+    defaulttop = 114;
+    const int n = core_->VisiblePanelCount();
+    if (n > 0) {
+        const ClientSize size = FirstStartClientSize(n, core_->settings.vertical);
+        defaultclientwidth = size.width;
+        defaultclientheight = size.height;
+    }
+}
+
+void Tmainform::saveprofile() {
+    ttransparentprimaryform::saveprofile();
+    core_->SaveSettings(windowprofile());
+}
+
+void Tmainform::firstbootaction() {
+    // The service wizard opens here once it exists; until then the first start shows the
+    // window with no service.
+}
+
+// --- the panels ---
+
+trassizepanel& Tmainform::SendPanel() const {
+    return static_cast<trassizepanel&>(*panels_.at(Panel::rassendsize));
+}
+
+trassizepanel& Tmainform::ReceivePanel() const {
+    return static_cast<trassizepanel&>(*panels_.at(Panel::rasreceivesize));
+}
+
+std::string Tmainform::PanelTitle(Panel p) const {
+    return panels_.at(p)->Title();
+}
+void Tmainform::SetPanelTitle(Panel p, const std::string& t) {
+    panels_.at(p)->SetTitle(t);
+}
+std::string Tmainform::PanelValue(Panel p) const {
+    return panels_.at(p)->Value();
+}
+void Tmainform::SetPanelValue(Panel p, const std::string& v) {
+    panels_.at(p)->SetValue(v);
+}
+void Tmainform::SetPanelPosition(Panel p, int v) {
+    panels_.at(p)->SetPosition(v);
+}
+// Hidden counts as the panel's own state, not the window's: a window in the tray still
+// has its visible panels.
+bool Tmainform::PanelVisible(Panel p) const {
+    return !panels_.at(p)->isHidden();
+}
+
+void Tmainform::SetPanelVisible(Panel p, bool visible) {
+    panels_.at(p)->setVisible(visible);
+    resizehandling();
+}
+
+std::uint32_t Tmainform::StatusTitleColor() const {
+    return static_cast<std::uint32_t>(panels_.at(Panel::status)->TitleColor());
+}
+
+void Tmainform::SetStatusTitleColor(std::uint32_t color) {
+    panels_.at(Panel::status)->SetTitleColor(static_cast<tcolor>(color));
+}
+
+void Tmainform::StartRateActivity() {
+    ReceivePanel().ActivityStarted();
+    SendPanel().ActivityStarted();
+}
+
+void Tmainform::StopRateActivity() {
+    ReceivePanel().ActivityStopped();
+    SendPanel().ActivityStopped();
+}
+
+ReceiveRate Tmainform::ReceivePanelRate() const {
+    return {ReceivePanel().averagerate(), ReceivePanel().lastintervalbytes()};
+}
+
+void Tmainform::SetRateStepDivisor(int divisor) {
+    ReceivePanel().setstepdivisor(divisor);
+    SendPanel().setstepdivisor(divisor);
+}
+
+void Tmainform::AnimateRatePanels() {
+    SendPanel().Animate();
+    ReceivePanel().Animate();
+}
+
+ClientSize Tmainform::WindowClientSize() const {
+    return {width(), height()};
+}
+
+void Tmainform::SetWindowClientSize(ClientSize size) {
+    resize(size.width, size.height);
+    resizehandling();
+}
+
+ClientSize Tmainform::StatusPanelSize() const {
+    const auto& status = *panels_.at(Panel::status);
+    return {status.width(), status.height()};
+}
+
+void Tmainform::resizehandling() {
+    ttransparentprimaryform::resizehandling();
+    std::vector<tgaugepanel*> shown;
+    for (const Panel p : LayoutOrder) {
+        if (PanelVisible(p)) {
+            shown.push_back(panels_.at(p).get());
+        }
+    }
+    const auto rects = LayoutPanels(static_cast<int>(shown.size()), {width(), height()},
+                                    core_ && core_->settings.vertical);
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        shown[i]->setGeometry(rects[i].left, rects[i].top, rects[i].width, rects[i].height);
+    }
+}
+
+// --- Iria ---
+
+void Tmainform::FindIria() {
+    if (setup_.windows == nullptr) {
+        iriahandle_ = -1;
+        return;
+    }
+    twindowseeker seeker(*setup_.windows);
+    seeker.setacceptownerless(true);
+    seeker.setacceptvisible(true);
+    iriahandle_ = seeker.Find("Iria", 1, 4);
+}
+
+void Tmainform::IriaTick(int second) {
+    if (second == 0 && sendaltatoiria_ && iriahandle_ > 0 && setup_.windows != nullptr) {
+        setup_.windows->PostMessage(iriahandle_, WmCommand, IriaAltA, 0);
+    }
+}
+
+// --- peers ---
+
+void Tmainform::CloseRequested() {
+    EndProgram();
+}
+
+void Tmainform::TraceViewerLookupRequested() {
+    if (setup_.platform.refreshtrace) {
+        setup_.platform.refreshtrace();
+    }
+}
+
+} // namespace zimo

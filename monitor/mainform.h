@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QMenu>
+#include <array>
+#include <map>
+#include <memory>
+
+#include "core/peermessages.h"
+#include "dialogs/versiondialog.h"
+#include "display/gaugepanel.h"
+#include "display/rassizepanel.h"
+#include "display/transparentprimaryform.h"
+#include "monitor/monitorcore.h"
+#include "platform/windowsystem.h"
+
+namespace zimo {
+
+// Ends the event loop, which ends the program. The windows stay as they are, so the
+// settings saved afterwards say whether the window was shown.
+void EndProgram();
+
+// What the program block hands the main window.
+struct MainformSetup {
+    tformsetup form;
+    MonitorPlatform platform;
+    WindowSystem* windows = nullptr; // nullptr without an X server: no Iria, no peers
+};
+
+// The monitor's window: the seven gauge panels on the wallpaper, the popup menu with
+// every command, and the keys and mouse. The logic lives in its MonitorCore; this class
+// shows what it decides.
+class Tmainform final : public ttransparentprimaryform,
+                        public MonitorView,
+                        public PeerMessageHandler {
+public:
+    explicit Tmainform(MainformSetup setup);
+    ~Tmainform() override;
+
+    void Loaded() override;
+    void Destroying() override;
+    void setdefaults() override;
+    void saveprofile() override;
+    void firstbootaction() override;
+
+    MonitorCore& core() { return *core_; }
+    tgaugepanel& panel(Panel p) { return *panels_.at(p); }
+    QMenu& mainpopupmenu() { return menu_; }
+    // Refreshes the menu's checks and enabled items, as opening it does.
+    void PopupRefresh();
+    void OpenPopupMenu(const QPoint& globalPosition);
+    QAction* action(const std::string& name) const;
+
+    // MonitorView
+    std::string PanelTitle(Panel p) const override;
+    void SetPanelTitle(Panel p, const std::string& title) override;
+    std::string PanelValue(Panel p) const override;
+    void SetPanelValue(Panel p, const std::string& value) override;
+    void SetPanelPosition(Panel p, int position) override;
+    bool PanelVisible(Panel p) const override;
+    void SetPanelVisible(Panel p, bool visible) override;
+    std::uint32_t StatusTitleColor() const override;
+    void SetStatusTitleColor(std::uint32_t color) override;
+    void StartRateActivity() override;
+    void StopRateActivity() override;
+    ReceiveRate ReceivePanelRate() const override;
+    void SetRateStepDivisor(int divisor) override;
+    void AnimateRatePanels() override;
+    ClientSize WindowClientSize() const override;
+    void SetWindowClientSize(ClientSize size) override;
+    ClientSize StatusPanelSize() const override;
+    void SettingsChanged() override { tadvancedform::SettingsChanged(); }
+    void SetTrayTip(const std::string& text) override { settraytiptext(text); }
+    void IriaTick(int second) override;
+
+    // PeerMessageHandler
+    void CloseRequested() override;
+    void TraceViewerLookupRequested() override;
+    void BackgroundRefreshRequested() override { RefreshBackground(); }
+    void TransparentWindowMessage(int number, int, int) override { TransparentMessage(number); }
+
+protected:
+    void resizehandling() override;
+    bool formkeydown(QKeyEvent& event) override;
+    void formpaint() override { applystayontop(); }
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QAction* AddCommand(QMenu& menu, const char* name, const char* caption,
+                        std::function<void()> run, const QKeySequence& shortcut = {});
+    void BuildMenu();
+    void WirePanels();
+    void Run(const char* name); // a command run from code: only when enabled
+    trassizepanel& SendPanel() const;
+    trassizepanel& ReceivePanel() const;
+    void ToggleHidden();
+    void Align(const char* edge);
+    void ToggleTransparency(int which);
+    void CycleRateDisplayMode();
+    void FindIria();
+    void ConfirmReset(bool telephone);
+
+    MainformSetup setup_;
+    std::map<Panel, std::unique_ptr<tgaugepanel>> panels_;
+    std::unique_ptr<MonitorCore> core_;
+    tversiondialog versiondialog_;
+    QMenu menu_;
+    QMenu* iriamenu_ = nullptr;
+    std::map<std::string, QAction*> actions_;
+    WindowId iriahandle_ = 0;
+    bool sendaltatoiria_ = false;
+    bool showiriamenu_ = false;
+};
+
+} // namespace zimo

@@ -1,0 +1,320 @@
+// The main window's popup menu, keys and mouse: every command the user can give.
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QShortcut>
+
+#include "monitor/mainform.h"
+
+namespace zimo {
+
+QAction* Tmainform::AddCommand(QMenu& menu, const char* name, const char* caption,
+                               std::function<void()> run, const QKeySequence& shortcut) {
+    QAction* a = menu.addAction(QString::fromUtf8(caption));
+    a->setObjectName(name);
+    QObject::connect(a, &QAction::triggered, std::move(run));
+    if (!shortcut.isEmpty()) {
+        // Shown in the menu; the window's own shortcut below runs it, enabled or not
+        // as the menu would have it at that moment.
+        a->setShortcut(shortcut);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        auto* key = new QShortcut(shortcut, this);
+        QObject::connect(key, &QShortcut::activated, [this, name] { Run(name); });
+    }
+    actions_[name] = a;
+    return a;
+}
+
+QAction* Tmainform::action(const std::string& name) const {
+    const auto it = actions_.find(name);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void Tmainform::Run(const char* name) {
+    PopupRefresh();
+    if (QAction* a = action(name); a != nullptr && a->isEnabled()) {
+        a->trigger();
+    }
+}
+
+void Tmainform::BuildMenu() {
+    MonitorCore& c = *core_;
+    AddCommand(
+        menu_, "connectbutton", "接続(&C)", [&c] { c.ConnectCommand(); }, QKeySequence("Ctrl+C"));
+    AddCommand(
+        menu_, "disconnectbutton", "切断(&X)", [&c] { c.DisconnectCommand(); },
+        QKeySequence("Ctrl+X"));
+    AddCommand(menu_, "changepaneldisplaymodebutton", "時間／料金表示切り替え(&S)",
+               [&c] { c.SetPanelDisplayMode(!c.settings.paneldisplaymode); });
+    AddCommand(menu_, "changeraspaneldisplaymodebutton", "総転送量／転送レート表示切り替え(&W)",
+               [this] { CycleRateDisplayMode(); });
+
+    QMenu* automatic = menu_.addMenu(QString::fromUtf8("オートオペレーション(&B)..."));
+    automatic->setObjectName("KB2");
+    AddCommand(*automatic, "autodisconnectbutton", "オートディスコネクト(&B)", [&c] {
+        c.settings.autodisconnect = !c.settings.autodisconnect;
+    })->setCheckable(true);
+    AddCommand(*automatic, "autoconnectbutton", "オートコネクト(&P)", [&c] {
+        c.settings.autoconnect = !c.settings.autoconnect;
+    })->setCheckable(true);
+
+    QMenu* noflow = menu_.addMenu(QString::fromUtf8("ノーフローオペレーション(&J)..."));
+    noflow->setObjectName("noflowautoreconnectbutton");
+    const std::pair<const char*, const char*> noflowItems[] = {
+        {"noflowoperationtype1button", "リコネクト(&R)"},
+        {"noflowoperationtype2button", "ディスコネクト(&D)"},
+        {"noflowoperationtype0button", "なし(&N)"}};
+    const int noflowTypes[] = {1, 2, 0};
+    for (int i = 0; i < 3; ++i) {
+        const int type = noflowTypes[i];
+        AddCommand(*noflow, noflowItems[i].first, noflowItems[i].second, [&c, type] {
+            c.settings.noflowoperationtype = type;
+        })->setCheckable(true);
+    }
+
+    QMenu* reset = menu_.addMenu(QString::fromUtf8("リセット(&W)..."));
+    reset->setObjectName("KW1");
+    AddCommand(*reset, "KNTTN1", "電話料金をリセット(&T)", [this] { ConfirmReset(true); });
+    AddCommand(*reset, "KP1", "プロバイダ課金をリセット(&P)", [this] { ConfirmReset(false); });
+
+    iriamenu_ = menu_.addMenu(QString::fromUtf8("Iria制御(&I)"));
+    iriamenu_->setObjectName("iriabutton");
+    AddCommand(*iriamenu_, "getiriahandlebutton", "ハンドル取得(&G)", [this] { FindIria(); });
+    AddCommand(*iriamenu_, "sendaltatoiriabutton", "Alt+A送付(&A)", [this] {
+        sendaltatoiria_ = !sendaltatoiria_;
+    })->setCheckable(true);
+    AddCommand(*iriamenu_, "KAltA1", "ハンドル破棄(&R)", [this] { iriahandle_ = 0; });
+
+    AddCommand(menu_, "defaultcolorbutton", "デフォルトカラーに戻す(&Z)", [this] {
+        setup_.platform.trace("{Zimo} - Colors Restore Default Setting");
+        for (const Panel p : LayoutOrder) {
+            panels_.at(p)->RestoreDefaultColors();
+        }
+    });
+    menu_.addSeparator()->setObjectName("N6");
+    // The wizards and the bill log viewer take their places here once they exist.
+    const std::tuple<const char*, const char*, const char*> dialogs[] = {
+        {"callpropertybutton", "プロパティ(&R)...", "Ctrl+R"},
+        {"callservicewizardbutton", "サービスのプロパティ(&G)...", "Ctrl+G"},
+        {"calleventwizardbutton", "イベント(&E)...", "Ctrl+E"}};
+    for (const auto& [name, caption, key] : dialogs) {
+        AddCommand(
+            menu_, name, caption, [] {}, QKeySequence(key))
+            ->setEnabled(false);
+    }
+    QMenu* rates = menu_.addMenu(QString::fromUtf8("リフレッシュレート(&M)..."));
+    rates->setObjectName("K1fpsS1");
+    const std::tuple<const char*, const char*, int> rateItems[] = {
+        {"K1fpsS2", "リフレッシュレートを1fpsに(&S)", 1000},
+        {"K5fpsM1", "リフレッシュレートを5fpsに(&M)", 200},
+        {"K30fpsH1", "リフレッシュレートを30fpsに(&F)", 33}};
+    for (const auto& [name, caption, ms] : rateItems) {
+        const int interval = ms;
+        AddCommand(*rates, name, caption, [&c, interval] { c.SetPanelTimerInterval(interval); });
+    }
+    AddCommand(
+        menu_, "KL1", "ログ閲覧(&K)...", [] {}, QKeySequence("Ctrl+K"))
+        ->setEnabled(false);
+    menu_.addSeparator()->setObjectName("N4");
+    AddCommand(menu_, "hidebutton", "隠す／最小化(&I)", [this] {
+        ToggleHidden();
+    })->setCheckable(true);
+    AddCommand(menu_, "stayontopbutton", "常に手前に表示(&T)", [this] {
+        setstayontop(!stayontop());
+    })->setCheckable(true);
+    AddCommand(menu_, "lockmovebutton", "ウインドウ移動をロック(&L)", [this] {
+        setlockmove(!lockmove());
+    })->setCheckable(true);
+    QMenu* align = menu_.addMenu(QString::fromUtf8("位置合わせ(&D)"));
+    align->setObjectName("KD1");
+    AddCommand(*align, "KT1", "画面上端(&T)", [this] { Align("top"); });
+    AddCommand(*align, "KB1", "画面下端(&B)", [this] { Align("bottom"); });
+    AddCommand(*align, "KL2", "画面左端(&L)", [this] { Align("left"); });
+    AddCommand(*align, "KR1", "画面右端(&R)", [this] { Align("right"); });
+    align->addSeparator()->setObjectName("N5");
+    AddCommand(*align, "defaultsizingbutton", "全ゲージをデフォルトサイズに戻す(&Z)",
+               [&c] { c.DefaultSizing(); });
+    AddCommand(menu_, "verticalbutton", "縦に並べる(&F)", [&c] {
+        c.SetVertical(!c.settings.vertical);
+        c.DefaultSizing();
+    })->setCheckable(true);
+    AddCommand(menu_, "transparentbackgroundbutton", "バックパネル透過(&A)", [this] {
+        ToggleTransparency(0);
+    })->setCheckable(true);
+    AddCommand(menu_, "transparentforegroundbutton", "フォアグラウンド透過(&O)", [this] {
+        ToggleTransparency(1);
+    })->setCheckable(true);
+    AddCommand(menu_, "transparentbackgroundhalftonebutton", "ハーフトーン(&H)", [this] {
+        ToggleTransparency(2);
+    })->setCheckable(true);
+    menu_.addSeparator()->setObjectName("N1");
+    AddCommand(menu_, "KH1", "ヘルプ(&H)...", [this] { ShowHelp(); });
+    AddCommand(menu_, "KV1", "バージョン情報(&V)...", [this] {
+        setup_.platform.trace("{Zimo} - Call Version Dialog");
+        versiondialog_.Execute(this);
+        setup_.platform.trace("{Zimo} - Release Version Dialog");
+    });
+    AddCommand(menu_, "exitbutton", "終了(&Q)", [] { EndProgram(); });
+    QObject::connect(&menu_, &QMenu::aboutToShow, [this] { PopupRefresh(); });
+}
+
+void Tmainform::PopupRefresh() {
+    iriamenu_->menuAction()->setVisible(showiriamenu_);
+    showiriamenu_ = false;
+    action("getiriahandlebutton")
+        ->setText(QString::fromUtf8(iriahandle_ < 1 ? "ハンドル取得(&G) - [未取得]"
+                                                    : "ハンドル取得(&G) - [") +
+                  (iriahandle_ < 1 ? QString() : QString::number(iriahandle_) + "]"));
+    action("sendaltatoiriabutton")->setChecked(sendaltatoiria_);
+    const int type = core_->settings.noflowoperationtype;
+    if (type >= 0 && type <= 2) {
+        for (int t = 0; t <= 2; ++t) {
+            action("noflowoperationtype" + std::to_string(t) + "button")->setChecked(t == type);
+        }
+    }
+    action("connectbutton")->setEnabled(core_->ConnectEnabled());
+    action("disconnectbutton")->setEnabled(core_->DisconnectEnabled());
+    action("autodisconnectbutton")->setChecked(core_->settings.autodisconnect);
+    action("autoconnectbutton")->setChecked(core_->settings.autoconnect);
+    action("verticalbutton")->setChecked(core_->settings.vertical);
+    const tgaugepanel& first = *panels_.at(Panel::currentteltime);
+    action("transparentbackgroundbutton")->setChecked(first.TransparentBackground());
+    action("transparentforegroundbutton")->setChecked(first.TransparentForeground());
+    action("transparentbackgroundhalftonebutton")
+        ->setChecked(first.TransparentBackgroundHalftone());
+    action("stayontopbutton")->setChecked(stayontop());
+    action("lockmovebutton")->setChecked(lockmove());
+    action("hidebutton")->setChecked(isHidden());
+}
+
+void Tmainform::OpenPopupMenu(const QPoint& globalPosition) {
+    menu_.popup(globalPosition);
+}
+
+void Tmainform::ToggleHidden() {
+    setVisible(isHidden());
+}
+
+void Tmainform::Align(const char* edge) {
+    const QRect work = screen()->availableGeometry();
+    const QRect outer = frameGeometry();
+    const std::string e = edge;
+    QPoint to = outer.topLeft();
+    if (e == "top") {
+        to.setY(work.top());
+    } else if (e == "bottom") {
+        to.setY(work.top() + work.height() - outer.height());
+    } else if (e == "left") {
+        to.setX(work.left());
+    } else {
+        to.setX(work.left() + work.width() - outer.width());
+    }
+    move(to); // the program may place the window even while the user may not move it
+}
+
+void Tmainform::ToggleTransparency(int which) {
+    const tgaugepanel& first = *panels_.at(Panel::currentteltime);
+    const bool current = which == 0   ? first.TransparentBackground()
+                         : which == 1 ? first.TransparentForeground()
+                                      : first.TransparentBackgroundHalftone();
+    for (const Panel p : LayoutOrder) {
+        tgaugepanel& panel = *panels_.at(p);
+        if (which == 0) {
+            panel.SetTransparentBackground(!current);
+        } else if (which == 1) {
+            panel.SetTransparentForeground(!current);
+        } else {
+            panel.SetTransparentBackgroundHalftone(!current);
+        }
+    }
+}
+
+void Tmainform::CycleRateDisplayMode() {
+    int m = ReceivePanel().displaymode() + 1;
+    if (m > 2) {
+        m = 0;
+    }
+    SendPanel().Setdisplaymode(m);
+    ReceivePanel().Setdisplaymode(m);
+}
+
+void Tmainform::ConfirmReset(bool telephone) {
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(this, QString::fromUtf8("確認 - Confirmation"),
+                              QString::fromUtf8(telephone ? "電話料金をリセットします。"
+                                                          : "プロバイダ課金をリセットします。"),
+                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+    if (answer != QMessageBox::Ok) {
+        return;
+    }
+    if (telephone) {
+        core_->TelephoneReset();
+    } else {
+        core_->ProviderReset();
+    }
+    core_->RefreshPanels();
+}
+
+void Tmainform::WirePanels() {
+    for (auto& [id, p] : panels_) {
+        tgaugepanel* panel = p.get();
+        // Dragging a panel drags the window.
+        panel->OnMouseMove = [this](Qt::KeyboardModifiers, int, int) {
+            if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
+                BeginDragMove();
+            }
+        };
+        const Panel which = id;
+        panel->OnDblClick = [this, which] {
+            switch (which) {
+            case Panel::rassendsize:
+            case Panel::rasreceivesize:
+                Run("changeraspaneldisplaymodebutton");
+                break;
+            case Panel::status:
+                PopupRefresh();
+                Run(action("connectbutton")->isEnabled() ? "connectbutton" : "disconnectbutton");
+                break;
+            default:
+                Run("changepaneldisplaymodebutton");
+                break;
+            }
+        };
+    }
+}
+
+bool Tmainform::formkeydown(QKeyEvent& event) {
+    if (event.modifiers() & Qt::ControlModifier) {
+        showiriamenu_ = true;
+    }
+    switch (event.key()) {
+    case Qt::Key_Escape:
+        Run("hidebutton");
+        return true;
+    case Qt::Key_F10:
+        if (event.modifiers() & Qt::ShiftModifier) {
+            OpenPopupMenu(mapToGlobal(QPoint(0, 0)));
+            return true;
+        }
+        return false;
+    case Qt::Key_F1:
+        Run("KH1");
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Tmainform::keyReleaseEvent(QKeyEvent* event) {
+    showiriamenu_ = false;
+    ttransparentprimaryform::keyReleaseEvent(event);
+}
+
+void Tmainform::contextMenuEvent(QContextMenuEvent* event) {
+    OpenPopupMenu(event->globalPos());
+}
+
+} // namespace zimo
