@@ -56,6 +56,8 @@ void tfontface::Use(const tfont& font) {
     font_ = font;
     styled_ = ToQFont(font, true);
     plain_ = ToQFont(font, false);
+    plainmetrics_ = QFontMetrics(plain_);
+    styledmetrics_ = QFontMetrics(styled_);
     height_ = QFontMetrics(plain_).height();
     ascent_ = QFontMetrics(styled_).ascent();
     text_.clear();
@@ -69,10 +71,10 @@ void tfontface::Prepare(const std::string& text) {
     }
     const QString s = QString::fromStdString(text);
     text_ = text;
-    width_ = QFontMetrics(plain_).horizontalAdvance(s);
+    width_ = plainmetrics_.horizontalAdvance(s);
     // Room for glyphs that reach beyond their advance (italics, overhangs).
     margin_ = height_;
-    const int styledWidth = QFontMetrics(styled_).horizontalAdvance(s);
+    const int styledWidth = styledmetrics_.horizontalAdvance(s);
     coverage_ = QImage(styledWidth + 2 * margin_, height_ + margin_, QImage::Format_Alpha8);
     coverage_.fill(0);
     QPainter painter(&coverage_);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 
 #include "display/bitmapex.h"
@@ -65,6 +66,8 @@ private:
     tfont font_;
     QFont styled_;
     QFont plain_;
+    QFontMetrics plainmetrics_{plain_}; // made once per font: they are not cheap
+    QFontMetrics styledmetrics_{styled_};
     int ascent_ = 0;
     int height_ = 0;
     std::string text_; // the text of the coverage below

@@ -66,6 +66,7 @@ void tgaugepanel::EndUpdate() {
 }
 
 void tgaugepanel::Repaint() {
+    dirty_ = true;
     if (!updatelock_ && visible_) {
         Paint();
     }
@@ -152,6 +153,7 @@ void tgaugepanel::PaintLayers() {
                         h - valueface_.TextHeight() + 1, value_, blinksignal_ ? 255 : valuecolor_);
     }
     DrawFrame(compose_, beveling_, w, h);
+    dirty_ = false;
     CopyToCanvas();
 }
 
@@ -190,6 +192,7 @@ void tgaugepanel::ReleaseLayers() {
 }
 
 void tgaugepanel::RebuildLayers() {
+    dirty_ = true;
     ReleaseLayers();
     if (visible_) {
         BuildBackground();

@@ -173,6 +173,10 @@ protected:
     tcolor valuecolor_ = 0;
     int position_ = 0;
     int max_ = 0;
+    // Something shown changed since the last compose; a subclass that writes the fields
+    // above directly sets it too.
+    bool dirty_ = true;
+    bool InPaintEvent() const { return activepainter_ != nullptr; }
 
 private:
     template <class T> void SetAndRepaint(T& field, const T& v) {

@@ -113,7 +113,11 @@ void trassizepanel::Animate() {
     if (now - lastsampletime_ >= 1) {
         TakeSample();
     }
-    Paint();
+    // Two animation steps a tick. Only the second picture ever reaches the screen, so the
+    // first step is taken without drawing it.
+    const int before = position_;
+    Step();
+    dirty_ = dirty_ || position_ != before;
     Paint();
 }
 
@@ -144,12 +148,17 @@ void trassizepanel::Paint() {
     const bool active = lastintervalbytes_ > 0 && IsLoaded();
     // A panel 30 pixels high has two rows of text: the amount takes the title's row.
     const std::string amount = AmountText();
-    title_ = !amount.empty() ? amount : active ? activetitle_ : idletitle_;
-    titlecolor_ = active ? 255 : AssignedTitleColor();
-    valuecolor_ = active ? 255 : AssignedValueColor();
+    const int before = position_;
     Step();
-    value_ = GroupedNumber(position_) + "B/sec";
-    tgaugepanel::Paint();
+    Show(title_, !amount.empty() ? amount : active ? activetitle_ : idletitle_);
+    Show(titlecolor_, active ? 255 : AssignedTitleColor());
+    Show(valuecolor_, active ? 255 : AssignedValueColor());
+    Show(value_, GroupedNumber(position_) + "B/sec");
+    dirty_ = dirty_ || position_ != before;
+    // The animation calls this 60 times a second; an unchanged picture is not sent again.
+    if (dirty_ || InPaintEvent()) {
+        tgaugepanel::Paint();
+    }
 }
 
 trassendsizepanel::trassendsizepanel(QWidget* owner, tpanelsetup setup, TrafficCounters& counters,

@@ -49,6 +49,12 @@ protected:
     int displaymode_ = 0;
 
 private:
+    template <class T> void Show(T& field, const T& v) {
+        if (field != v) {
+            field = v;
+            dirty_ = true;
+        }
+    }
     void TakeSample();
     void Step();
     std::string AmountText() const;
