@@ -1,7 +1,40 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts zimo.
+# Installs what is missing, builds, and starts Zimo on the simulated line (unless
+# ZIMO_DIAL_LAYER says otherwise). Without a display it starts a virtual one, connects,
+# saves a screenshot and leaves Zimo running there until Ctrl+C.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh
+. scripts/virtualdesktop.sh
 export ZIMO_DIAL_LAYER="${ZIMO_DIAL_LAYER:-sim}"
-exec ./build/monitor/zimo "$@"
+
+profile=build/monitor/profile
+if [ "$ZIMO_DIAL_LAYER" = sim ] && [ -z "$(build/tools/service/zimo-service "$profile" list)" ]; then
+  # Something to dial until the service wizard has been opened.
+  build/tools/service/zimo-service "$profile" add "Simulated 56K" guest </dev/null
+  echo "Added the service \"Simulated 56K\" for the simulated line."
+fi
+
+start_virtual_desktop
+if [ "$virtual_desktop" = 0 ]; then
+  exec ./build/monitor/zimo
+fi
+
+echo "No display here: Zimo runs on the virtual display $DISPLAY."
+./build/monitor/zimo &
+zimo=$!
+desktop_pids+=("$zimo")
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --name "Dravin Zimo" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+  sleep 0.1
+done
+sleep 1
+import -window root build/zimo-closed.png
+# Double-click the status panel, the rightmost, to connect, as a user would.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + WIDTH - 20)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 80 1
+sleep 7
+import -window root build/zimo-connected.png
+echo "Screenshots: build/zimo-closed.png and build/zimo-connected.png. Ctrl+C ends Zimo."
+wait "$zimo"

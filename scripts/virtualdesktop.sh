@@ -1,0 +1,45 @@
+# Sourced by the run and test scripts: when there is no display, start a virtual desktop
+# (Xvfb, the openbox window manager, the trayer tray host and a wallpaper) and stop it
+# when the script ends. Sets DISPLAY and virtual_desktop=1 when it started one.
+
+virtual_desktop=0
+desktop_pids=() # stopped in reverse order at the end
+
+stop_virtual_desktop() {
+  for ((i = ${#desktop_pids[@]} - 1; i >= 0; i--)); do
+    kill "${desktop_pids[$i]}" 2>/dev/null || true
+    wait "${desktop_pids[$i]}" 2>/dev/null || true
+  done
+}
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+tray_running() { xprop -root 2>/dev/null | grep -q '_NET_SYSTEM_TRAY_S0\|trayer' || xwininfo -root -tree 2>/dev/null | grep -q '"panel": ("panel" "trayer")'; }
+
+start_virtual_desktop() {
+  [ -z "${DISPLAY:-}" ] || return 0
+  command -v Xvfb >/dev/null || return 0
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+  done
+  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  desktop_pids+=($!)
+  export DISPLAY=":$n"
+  virtual_desktop=1
+  trap stop_virtual_desktop EXIT
+  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+  if command -v openbox >/dev/null && command -v xprop >/dev/null; then
+    openbox >/dev/null 2>&1 &
+    desktop_pids+=($!)
+    for _ in $(seq 100); do wm_running && break; sleep 0.05; done
+  fi
+  if command -v trayer >/dev/null; then
+    trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel \
+      --height 26 >/dev/null 2>&1 &
+    desktop_pids+=($!)
+    for _ in $(seq 100); do tray_running && break; sleep 0.05; done
+  fi
+  if command -v hsetroot >/dev/null; then
+    hsetroot -add "#1d2b53" -add "#7e4a6f" -add "#e0a060" -gradient 0 >/dev/null 2>&1 || true
+  fi
+}
