@@ -10,6 +10,7 @@ packages=(
   xvfb xauth openbox x11-utils
   fonts-liberation fonts-ipafont-gothic fontconfig
   locales iproute2
+  trayer hsetroot imagemagick xdotool
 )
 
 missing=()
