@@ -53,7 +53,7 @@ Tversionform::Tversionform(QWidget* parent)
     builddatelabel->setPalette(blue);
     // This build's system, then the ones the program was first written for.
     platformlabel = ArialLabel(this, 64, 72);
-    platformlabel->setText("Linux (X11); Win32 for Windows 95/98 and Windows NT 4.0/2000.");
+    platformlabel->setText("Linux (X11); Win32 for Windows 95/98 and NT 4.0/2000.");
     for (QLabel* label : {projectnamelabel, platformlabel}) {
         QPalette black = label->palette();
         black.setColor(QPalette::WindowText, Qt::black);
