@@ -11,6 +11,7 @@ packages=(
   fonts-liberation fonts-ipafont-gothic fontconfig
   locales iproute2
   libsndfile1-dev libasound2-dev
+  trayer hsetroot imagemagick xdotool
 )
 
 missing=()

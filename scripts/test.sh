@@ -30,6 +30,16 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
     started+=($!)
     for _ in $(seq 100); do wm_running && break; sleep 0.05; done
   fi
+  # A tray host for the main window's tray icon, and a wallpaper for the see-through one.
+  if command -v trayer >/dev/null && command -v xwininfo >/dev/null; then
+    trayer --edge bottom --align right --widthtype pixel --width 100 \
+      --heighttype pixel --height 24 >/dev/null 2>&1 &
+    started+=($!)
+    for _ in $(seq 100); do xwininfo -root -tree | grep -qi '"panel"' && break; sleep 0.05; done
+  fi
+  if command -v hsetroot >/dev/null; then
+    hsetroot -add "#c03020" -add "#2040c0" -gradient 30 >/dev/null 2>&1 || true
+  fi
   echo "Tests run on the virtual display $DISPLAY$(wm_running && echo ' with openbox')."
 fi
 

@@ -1,0 +1,206 @@
+#include "display/advancedform.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QWindow>
+
+#include "core/publishedwindow.h"
+#include "display/application.h"
+#include "display/errorbox.h"
+#include "display/keyboardsteps.h"
+
+namespace zimo {
+
+tadvancedform::tadvancedform(const std::string& name, tformsetup setup)
+    : QWidget(nullptr, Qt::Window), setup_(std::move(setup)) {
+    setObjectName(QString::fromStdString(name));
+    setMinimumSize(kMinimumSize, kMinimumSize);
+    setFocusPolicy(Qt::StrongFocus);
+    AttachNotifications();
+}
+
+tadvancedform::~tadvancedform() {
+    if (!destroying_) {
+        tadvancedform::Destroying();
+    }
+    windowprofile_.reset(); // saves once more
+    if (handlemapping_) {
+        SharedSection::Remove(handlemapping_->name());
+    }
+}
+
+void tadvancedform::AttachNotifications() {
+    tapplication* app = tapplication::Instance();
+    if (app == nullptr) {
+        return;
+    }
+    // The window constructed last owns them.
+    app->notificationowner = this;
+    app->onactivate = [this] { applicationactivate(); };
+    app->ondeactivate = [this] { applicationdeactivate(); };
+    app->onexception = [this, app](QObject* reporter) {
+        ShowErrorBox(this, app->Title(), ComponentName(reporter));
+    };
+}
+
+void tadvancedform::DetachNotifications() {
+    tapplication* app = tapplication::Instance();
+    if (app == nullptr || app->notificationowner != this) {
+        return;
+    }
+    app->notificationowner = nullptr;
+    app->onactivate = nullptr;
+    app->ondeactivate = nullptr;
+    app->onexception = nullptr;
+}
+
+void tadvancedform::Loaded() {
+    if (!setup_.handlemappingname.empty()) {
+        // Without the section our peers cannot find the window; it works on regardless.
+        handlemapping_ =
+            PublishWindow("/" + setup_.handlemappingname + "HWnd", static_cast<WindowId>(winId()));
+    }
+    windowprofile_ =
+        std::make_unique<tprofiler>("profile_" + objectName().toStdString(), setup_.profilefolder);
+    setdefaults();
+    move(windowprofile_->readinteger("left", defaultleft),
+         windowprofile_->readinteger("top", defaulttop));
+    resize(windowprofile_->readinteger("clientwidth", defaultclientwidth),
+           windowprofile_->readinteger("clientheight", defaultclientheight));
+    setlockmove(windowprofile_->readbool("lockmove", false));
+    if (setup_.desktop != nullptr) {
+        wallpaperwatch_ = setup_.desktop->WatchWallpaper([this] { SettingsChanged(); });
+    }
+    resizehandling();
+}
+
+void tadvancedform::Destroying() {
+    destroying_ = true;
+    if (windowprofile_) {
+        saveprofile();
+    }
+    DetachNotifications();
+    if (setup_.desktop != nullptr && wallpaperwatch_ != 0) {
+        setup_.desktop->Unwatch(wallpaperwatch_);
+        wallpaperwatch_ = 0;
+    }
+}
+
+void tadvancedform::setdefaults() {
+    defaultleft = x();
+    defaulttop = y();
+    defaultclientwidth = width();
+    defaultclientheight = height();
+}
+
+void tadvancedform::saveprofile() {
+    windowprofile_->writeinteger("left", x());
+    windowprofile_->writeinteger("top", y());
+    windowprofile_->writeinteger("clientwidth", width());
+    windowprofile_->writeinteger("clientheight", height());
+    windowprofile_->writebool("lockmove", lockmove_);
+    windowprofile_->save();
+}
+
+void tadvancedform::setlockmove(bool value) {
+    if (lockmove_ == value) {
+        return;
+    }
+    lockmove_ = value;
+    if (setup_.desktop != nullptr) {
+        setup_.desktop->SetUserMoveSize(*this, !value);
+    }
+}
+
+void tadvancedform::keyPressEvent(QKeyEvent* event) {
+    if (formkeydown(*event)) {
+        return;
+    }
+    const auto step = lockmove_ ? std::nullopt : KeyboardStep(event->key(), event->modifiers());
+    if (!step) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    move(x() + step->dx, y() + step->dy);
+    resize(width() + step->dwidth, height() + step->dheight);
+}
+
+void tadvancedform::resizeEvent(QResizeEvent* /*event*/) {
+    resizehandling();
+}
+
+void tadvancedform::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        formshow();
+    }
+}
+
+void tadvancedform::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous() && !destroying_) {
+        formhide();
+    }
+}
+
+void tadvancedform::paintEvent(QPaintEvent* /*event*/) {
+    formpaint();
+}
+
+void tadvancedform::BeginDragMove() {
+    if (lockmove_) {
+        return;
+    }
+    if (windowHandle() == nullptr || !windowHandle()->startSystemMove()) {
+        Track({});
+    }
+}
+
+void tadvancedform::BeginSizing(Qt::Edges edges) {
+    if (lockmove_ || !edges) {
+        return;
+    }
+    if (windowHandle() == nullptr || !windowHandle()->startSystemResize(edges)) {
+        Track(edges);
+    }
+}
+
+void tadvancedform::Track(Qt::Edges edges) {
+    tracking_ = {true, edges, QCursor::pos(), geometry()};
+    grabMouse();
+}
+
+void tadvancedform::mouseMoveEvent(QMouseEvent* event) {
+    if (!tracking_.active) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint d = QCursor::pos() - tracking_.start;
+    QRect r = tracking_.geometry;
+    if (!tracking_.edges) {
+        r.translate(d);
+    }
+    const int min = kMinimumSize - 1;
+    if (tracking_.edges & Qt::LeftEdge) {
+        r.setLeft(std::min(r.left() + d.x(), r.right() - min));
+    }
+    if (tracking_.edges & Qt::RightEdge) {
+        r.setRight(std::max(r.right() + d.x(), r.left() + min));
+    }
+    if (tracking_.edges & Qt::TopEdge) {
+        r.setTop(std::min(r.top() + d.y(), r.bottom() - min));
+    }
+    if (tracking_.edges & Qt::BottomEdge) {
+        r.setBottom(std::max(r.bottom() + d.y(), r.top() + min));
+    }
+    setGeometry(r);
+}
+
+void tadvancedform::mouseReleaseEvent(QMouseEvent* event) {
+    if (!tracking_.active) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    tracking_.active = false;
+    releaseMouse();
+}
+
+} // namespace zimo

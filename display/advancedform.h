@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "core/profiler.h"
+#include "platform/desktopservices.h"
+#include "platform/sharedsection.h"
+
+namespace zimo {
+
+// What a framework window is handed at construction.
+struct tformsetup {
+    std::string profilefolder;          // where "profile_" + the window's name lives
+    std::string handlemappingname;      // publishes the window id in "/" + this + "HWnd"; "" none
+    DesktopServices* desktop = nullptr; // nullptr: no window-manager hints, no wallpaper
+};
+
+// A top-level window that remembers its place and client size in its own profile, can be
+// locked against moving and sizing, moves and sizes by Ctrl and Alt with the arrows,
+// publishes its window id for our other programs and reports an exception escaping an
+// event handler in a box. Create it with MakeForm, which runs the loaded step once the
+// object is complete, and let the returned pointer end it.
+class tadvancedform : public QWidget {
+public:
+    static constexpr int kMinimumSize = 16;
+
+    tadvancedform(const std::string& name, tformsetup setup);
+    ~tadvancedform() override;
+
+    // After construction: publish the id, open the profile, setdefaults, read the geometry
+    // and lockmove, run the resize handling once.
+    virtual void Loaded();
+    // Before destruction: saveprofile, detach the application's notifications.
+    virtual void Destroying();
+
+    // The framework hooks, in their slot order.
+    virtual void setdefaults();
+    virtual void settingchanged() {}
+    virtual void applicationactivate() {}
+    virtual void applicationdeactivate() {}
+    virtual void saveprofile();
+    virtual void startupshow() {}
+
+    bool lockmove() const { return lockmove_; }
+    void setlockmove(bool value);
+
+    int defaultleft = 0;
+    int defaulttop = 0;
+    int defaultclientwidth = 0;
+    int defaultclientheight = 0;
+
+    // Open from the loaded step on.
+    tprofiler& windowprofile() { return *windowprofile_; }
+    const std::string& handlemappingname() const { return setup_.handlemappingname; }
+
+    // The desktop's settings changed (also sent by the program to itself).
+    void SettingsChanged() { settingchanged(); }
+
+    // The user's drag move and sizing by an edge; nothing while lockmove is set. Through
+    // the window manager where it supports it, by the window's own tracking otherwise.
+    void BeginDragMove();
+    void BeginSizing(Qt::Edges edges);
+
+protected:
+    // The window's resize handling; the loaded step runs it once, then every resize.
+    virtual void resizehandling() {}
+    // The window's own key handling, before the arrow steps; true consumes the key.
+    virtual bool formkeydown(QKeyEvent& /*event*/) { return false; }
+    // The window's own paint handler, after the framework's painting.
+    virtual void formpaint() {}
+    virtual void formshow() {}
+    virtual void formhide() {}
+
+    DesktopServices* Desktop() const { return setup_.desktop; }
+    bool BeingDestroyed() const { return destroying_; }
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void AttachNotifications();
+    void DetachNotifications();
+    void Track(Qt::Edges edges);
+
+    tformsetup setup_;
+    std::unique_ptr<tprofiler> windowprofile_;
+    std::unique_ptr<SharedSection> handlemapping_;
+    bool lockmove_ = false;
+    bool destroying_ = false;
+    int wallpaperwatch_ = 0;
+
+    // The own tracking of a move (no edges) or a sizing.
+    struct ttracking {
+        bool active = false;
+        Qt::Edges edges;
+        QPoint start;
+        QRect geometry;
+    } tracking_;
+};
+
+struct tformdeleter {
+    void operator()(tadvancedform* form) const {
+        form->Destroying();
+        delete form;
+    }
+};
+template <class T> using tformptr = std::unique_ptr<T, tformdeleter>;
+
+template <class T, class... Args> tformptr<T> MakeForm(Args&&... args) {
+    tformptr<T> form(new T(std::forward<Args>(args)...));
+    form->Loaded();
+    return form;
+}
+
+} // namespace zimo

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+namespace zimo {
+
+// The box that reports an exception which escaped an event handler. The exception's
+// own message is not shown.
+std::string ErrorBoxCaption(const std::string& applicationtitle);
+std::string ErrorBoxText(const std::string& applicationtitle, const std::string& component);
+
+// Shows the box with only OK and the information icon; returns when it is closed.
+void ShowErrorBox(QWidget* owner, const std::string& applicationtitle,
+                  const std::string& component);
+
+} // namespace zimo

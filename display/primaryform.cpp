@@ -1,0 +1,146 @@
+#include "display/primaryform.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QUrl>
+
+#include "core/paths.h"
+#include "dialogs/versiondialog.h"
+
+namespace zimo {
+
+std::string TrayTip(const std::string& text) {
+    std::u32string characters = QString::fromStdString(text).toStdU32String();
+    if (characters.size() > kMaxTrayTipCharacters) {
+        characters.resize(kMaxTrayTipCharacters);
+    }
+    return QString::fromStdU32String(characters).toStdString();
+}
+
+tprimaryform::tprimaryform(const std::string& name, tformsetup setup)
+    : tadvancedform(name, std::move(setup)) {}
+
+void tprimaryform::Loaded() {
+    tadvancedform::Loaded();
+    trayready_ = true;
+    helpfile_ = ExeFolder() + ExeNameLower() + ".html";
+    const tversiondialog* about = versiondialogalias_;
+    // setdefaults links the about box; without one the texts stay empty.
+    traytiptext_ = about != nullptr ? about->ApplicationTitle + " " + about->VersionValue : "";
+    if (about != nullptr) {
+        setWindowTitle(QString::fromStdString(about->ApplicationTitle));
+        setWindowIcon(about->SmallIcon());
+    }
+    trayicon_ = std::make_unique<QSystemTrayIcon>(about ? about->SmallIcon() : QIcon());
+    trayicon_->setToolTip(QString::fromStdString(TrayTip(traytiptext_)));
+    QObject::connect(trayicon_.get(), &QSystemTrayIcon::activated, this,
+                     [this](QSystemTrayIcon::ActivationReason reason) { TrayActivated(reason); });
+    setstayontop(windowprofile().readbool("stayontop", false));
+    settaskbarvisible(windowprofile().readbool("taskbarvisible", false));
+}
+
+void tprimaryform::Destroying() {
+    if (trayicon_) {
+        trayicon_->hide();
+        trayicon_.reset();
+    }
+    tadvancedform::Destroying();
+}
+
+void tprimaryform::saveprofile() {
+    tadvancedform::saveprofile();
+    // These reach the file with the next save, at the latest at destruction.
+    windowprofile().writebool("stayontop", stayontop_);
+    windowprofile().writebool("taskbarvisible", taskbarvisible_);
+    windowprofile().writebool("visible", isVisible());
+}
+
+void tprimaryform::startupshow() {
+    if (windowprofile().readbool("visible", true)) {
+        show();
+        raise();
+        activateWindow();
+    } else {
+        formhide();
+    }
+    if (windowprofile().readbool("firstboot", true)) {
+        firstbootaction();
+        windowprofile().writebool("firstboot", false);
+    }
+}
+
+void tprimaryform::setstayontop(bool value) {
+    if (stayontop_ == value) {
+        return;
+    }
+    stayontop_ = value;
+    applystayontop();
+}
+
+void tprimaryform::settaskbarvisible(bool value) {
+    if (taskbarvisible_ == value) {
+        return;
+    }
+    taskbarvisible_ = value;
+    applytaskbarvisible();
+}
+
+void tprimaryform::applystayontop() {
+    if (Desktop() != nullptr) {
+        Desktop()->SetStayOnTop(*this, stayontop_);
+    }
+}
+
+void tprimaryform::applytaskbarvisible() {
+    if (Desktop() != nullptr) {
+        Desktop()->SetSkipTaskbar(*this, !taskbarvisible_);
+    }
+}
+
+void tprimaryform::settraytiptext(const std::string& text) {
+    traytiptext_ = text;
+    if (trayicon_) {
+        trayicon_->setToolTip(QString::fromStdString(TrayTip(text)));
+    }
+}
+
+bool tprimaryform::ShowHelp() const {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(helpfile_)));
+}
+
+void tprimaryform::formshow() {
+    applytaskbarvisible();
+    if (trayicon_) {
+        trayicon_->hide();
+    }
+}
+
+void tprimaryform::formhide() {
+    applytaskbarvisible();
+    if (trayicon_) {
+        trayicon_->show();
+    }
+}
+
+void tprimaryform::TrayActivated(QSystemTrayIcon::ActivationReason reason) {
+    if (!isEnabled()) {
+        return;
+    }
+    if (reason == QSystemTrayIcon::Trigger && trayready_) {
+        QApplication::processEvents();
+        setVisible(!isVisible());
+        if (isVisible()) {
+            raise();
+            activateWindow();
+        }
+    } else if (reason == QSystemTrayIcon::Context) {
+        QApplication::processEvents();
+        if (popupmenu_ != nullptr) {
+            popupmenu_->popup(QCursor::pos());
+        }
+    }
+}
+
+} // namespace zimo

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QSystemTrayIcon>
+#include <memory>
+#include <string>
+
+#include "display/advancedform.h"
+
+class QMenu;
+
+namespace zimo {
+
+class tversiondialog;
+
+inline constexpr int kMaxTrayTipCharacters = 63;
+
+// The text cut to its first 63 characters (not bytes: UTF-8 stays whole).
+std::string TrayTip(const std::string& text);
+
+// The application's main window: stay-on-top, the taskbar button, a tray icon exactly
+// while the window is hidden, whether it shows at start-up, a one-time first-start action,
+// the help document, and caption, tray icon and tooltip from the about-box component.
+class tprimaryform : public tadvancedform {
+public:
+    tprimaryform(const std::string& name, tformsetup setup);
+
+    void Loaded() override;
+    void Destroying() override;
+
+    void applicationactivate() override { applystayontop(); }
+    void applicationdeactivate() override { applystayontop(); }
+    void saveprofile() override;
+    // Shows the window or leaves it hidden with the tray icon, as "visible" says; on the
+    // very first start runs firstbootaction.
+    void startupshow() override;
+    virtual void firstbootaction() {}
+
+    bool stayontop() const { return stayontop_; }
+    void setstayontop(bool value);
+    bool taskbarvisible() const { return taskbarvisible_; }
+    void settaskbarvisible(bool value);
+    // The same calls from the stored values, without comparing.
+    void applystayontop();
+    void applytaskbarvisible();
+
+    tversiondialog* versiondialogalias() const { return versiondialogalias_; }
+    void setversiondialogalias(tversiondialog* dialog) { versiondialogalias_ = dialog; }
+
+    bool trayready() const { return trayready_; }
+    const std::string& traytiptext() const { return traytiptext_; }
+    // Takes effect in the tray at once, cut to 63 characters.
+    void settraytiptext(const std::string& text);
+
+    // The menu that a right click on the tray icon opens; none by default.
+    QMenu* popupmenu() const { return popupmenu_; }
+    void setpopupmenu(QMenu* menu) { popupmenu_ = menu; }
+
+    // The help document: the executable's base name in lower case with ".html", beside
+    // the executable; opened with the desktop's browser.
+    const std::string& helpfile() const { return helpfile_; }
+    bool ShowHelp() const;
+
+    const QSystemTrayIcon* TrayIcon() const { return trayicon_.get(); }
+    // What a click on the tray icon does (left: Trigger, right: Context).
+    void TrayActivated(QSystemTrayIcon::ActivationReason reason);
+
+protected:
+    void formshow() override;
+    void formhide() override;
+
+private:
+    std::unique_ptr<QSystemTrayIcon> trayicon_;
+    bool taskbarvisible_ = false;
+    bool stayontop_ = false;
+    tversiondialog* versiondialogalias_ = nullptr;
+    bool trayready_ = false;
+    std::string traytiptext_;
+    QMenu* popupmenu_ = nullptr;
+    std::string helpfile_;
+};
+
+} // namespace zimo

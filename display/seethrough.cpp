@@ -1,0 +1,106 @@
+#include "display/seethrough.h"
+
+#include <QPainter>
+#include <QWidget>
+#include <utility>
+#include <vector>
+
+#include "core/windowseeker.h"
+#include "display/gaugepanel.h"
+#include "display/screenbitmap.h"
+
+namespace zimo {
+
+tseethrough::tseethrough(QWidget& window, DesktopServices* desktop, terase mode)
+    : window_(window), desktop_(desktop), mode_(mode) {}
+
+void tseethrough::InvalidateWithErase() {
+    erasepending_ = true;
+    window_.update();
+}
+
+void tseethrough::RefreshBackground() {
+    InvalidateWithErase();
+    CaptureBackground();
+}
+
+void tseethrough::CaptureBackground() {
+    std::vector<std::pair<QWidget*, bool>> controls;
+    for (QObject* child : window_.children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (control != nullptr && !control->isWindow()) {
+            controls.emplace_back(control, !control->isHidden());
+            control->hide();
+        }
+    }
+    window_.repaint();
+    if (erasepending_) {
+        // Not painted now (not exposed yet): the erase still runs before the copy.
+        erasepending_ = false;
+        Erase();
+    }
+    if (window_.isVisible()) {
+        CopyClientArea();
+    }
+    for (const auto& [control, visible] : controls) {
+        control->setVisible(visible);
+    }
+}
+
+void tseethrough::Erase() {
+    if (mode_ == terase::windowthenwallpaper && PeerDesktopPresent()) {
+        // The peer desktop paints beneath us: no erase at all.
+        shown_ = false;
+        return;
+    }
+    const QRect area(window_.mapToGlobal(QPoint(0, 0)), window_.size());
+    const QColor fill = mode_ == terase::windowthenwallpaper
+                            ? window_.palette().color(QPalette::Window)
+                            : QColor(Qt::black);
+    if (desktop_ != nullptr) {
+        erased_ = desktop_->Wallpaper(area, fill);
+    } else {
+        erased_ = QImage(area.size(), QImage::Format_RGB32);
+        erased_.fill(fill);
+    }
+    shown_ = true;
+}
+
+void tseethrough::PaintBackground(QPainter& painter) {
+    if (erasepending_) {
+        erasepending_ = false;
+        Erase();
+    }
+    if (shown_) {
+        painter.drawImage(0, 0, erased_);
+    }
+}
+
+void tseethrough::CopyClientArea() {
+    QImage area(window_.size(), QImage::Format_RGB32);
+    area.fill(Qt::black);
+    if (!erased_.isNull()) {
+        QPainter(&area).drawImage(0, 0, erased_);
+    }
+    AssignFromScreenBitmap(capture_, area);
+    captured_ = true;
+}
+
+bool tseethrough::FirstPaint() {
+    if (!firstpaint_) {
+        return false;
+    }
+    if (window_.isVisible()) {
+        CopyClientArea();
+    }
+    for (QObject* child : window_.children()) {
+        if (auto* panel = dynamic_cast<tgaugepanel*>(child)) {
+            panel->RebuildLayers();
+            panel->Paint();
+        }
+    }
+    firstpaint_ = false;
+    return true;
+}
+
+} // namespace zimo

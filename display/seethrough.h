@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QImage>
+
+#include "display/bitmapex.h"
+#include "platform/desktopservices.h"
+
+class QPainter;
+class QWidget;
+
+namespace zimo {
+
+// The see-through look of a window: its erase paints the wallpaper beneath it, and the
+// background capture holds the erased client area for the gauge panels to cut from.
+class tseethrough {
+public:
+    enum class terase {
+        windowthenwallpaper, // fill with the window's colour, then the wallpaper; skipped
+                             // while the peer desktop's window is open
+        wallpaperonly,
+    };
+
+    tseethrough(QWidget& window, DesktopServices* desktop, terase mode);
+
+    // nullptr until the first capture.
+    const tbitmapex* Capture() const { return captured_ ? &capture_ : nullptr; }
+
+    // The whole window is to be repainted, erase first.
+    void InvalidateWithErase();
+    // Hides every control, repaints at once, copies the client area, shows the controls
+    // that were visible again (each gauge panel rebuilds from the new capture).
+    void CaptureBackground();
+    void RefreshBackground();
+
+    // The start of the window's paint: a pending erase, then the erased background
+    // (nothing at all while the erase is skipped).
+    void PaintBackground(QPainter& painter);
+    // The first paint takes the capture without hiding anything and builds every gauge
+    // panel; true only then.
+    bool FirstPaint();
+
+private:
+    void Erase();
+    void CopyClientArea();
+
+    QWidget& window_;
+    DesktopServices* desktop_;
+    terase mode_;
+    QImage erased_;      // what the last erase put into the client area
+    bool shown_ = false; // whether the last erase painted
+    bool erasepending_ = false;
+    bool firstpaint_ = true;
+    bool captured_ = false;
+    tbitmapex capture_;
+};
+
+} // namespace zimo

@@ -1,0 +1,38 @@
+#include "display/transparentprimaryform.h"
+
+namespace zimo {
+
+void ttransparentprimaryform::Loaded() {
+    tprimaryform::Loaded();
+    RefreshBackground();
+}
+
+void ttransparentprimaryform::startupshow() {
+    tprimaryform::startupshow();
+    repaint();
+}
+
+bool ttransparentprimaryform::TransparentMessage(int number) {
+    switch (number) {
+    case 1708:
+    case 1709:
+        raise();
+        activateWindow();
+        if (number == 1709) {
+            resizehandling();
+        }
+        return true;
+    case 1710:
+        resizehandling();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ttransparentprimaryform::resizehandling() {
+    RecaptureIfVisible();
+    tprimaryform::resizehandling();
+}
+
+} // namespace zimo

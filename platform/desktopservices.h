@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <functional>
+
+class QWidget;
+
+namespace zimo {
+
+// What the window framework needs from the desktop beyond what Qt offers: window-manager
+// hints of a top-level window and the wallpaper beneath it.
+class DesktopServices {
+public:
+    virtual ~DesktopServices() = default;
+
+    virtual void SetStayOnTop(QWidget& window, bool on) = 0;
+    virtual void SetSkipTaskbar(QWidget& window, bool skip) = 0;
+    // Whether the window manager lets the user move and size the window.
+    virtual void SetUserMoveSize(QWidget& window, bool allowed) = 0;
+
+    // The wallpaper under rect (root coordinates); what lies outside the wallpaper is fill.
+    virtual QImage Wallpaper(const QRect& rect, QColor fill) = 0;
+
+    // Runs changed whenever the desktop's wallpaper changes, until Unwatch(the id).
+    virtual int WatchWallpaper(std::function<void()> changed) = 0;
+    virtual void Unwatch(int id) = 0;
+};
+
+} // namespace zimo

@@ -1,0 +1,269 @@
+#include "platform/x11desktopservices.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <cstdlib>
+#include <cstring>
+
+namespace zimo {
+
+namespace {
+
+// _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
+constexpr std::uint32_t kMwmHintsFunctions = 1;
+constexpr std::uint32_t kMwmFuncAll = 1;
+constexpr std::uint32_t kMwmFuncResize = 2;
+constexpr std::uint32_t kMwmFuncMove = 4;
+constexpr std::uint32_t kMwmFuncMinimize = 8;
+constexpr std::uint32_t kMwmFuncMaximize = 16;
+constexpr std::uint32_t kMwmFuncClose = 32;
+
+constexpr std::uint32_t kNetWmStateRemove = 0;
+constexpr std::uint32_t kNetWmStateAdd = 1;
+
+template <typename T> struct Freed {
+    T* p;
+    ~Freed() { std::free(p); }
+};
+
+xcb_window_t WindowOf(QWidget& window) {
+    return static_cast<xcb_window_t>(window.winId());
+}
+
+} // namespace
+
+std::unique_ptr<X11DesktopServices> X11DesktopServices::Create() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr || x11->connection() == nullptr) {
+        return nullptr;
+    }
+    xcb_connection_t* c = x11->connection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    std::unique_ptr<X11DesktopServices> services(new X11DesktopServices(c, screen->root));
+    qGuiApp->installNativeEventFilter(services.get());
+    return services;
+}
+
+X11DesktopServices::X11DesktopServices(xcb_connection_t* connection, xcb_window_t root)
+    : connection_(connection), root_(root), rootPixmap_(Atom("_XROOTPMAP_ID")),
+      setRootPixmap_(Atom("ESETROOT_PMAP_ID")) {
+    // Qt listens to the root already; add the property changes without dropping its mask.
+    Freed<xcb_get_window_attributes_reply_t> attributes{xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, root_), nullptr)};
+    const std::uint32_t mask =
+        (attributes.p ? attributes.p->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection_);
+}
+
+X11DesktopServices::~X11DesktopServices() {
+    if (qGuiApp) {
+        qGuiApp->removeNativeEventFilter(this);
+    }
+}
+
+xcb_atom_t X11DesktopServices::Atom(const char* name) {
+    Freed<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr)};
+    return reply.p ? reply.p->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+void X11DesktopServices::SetStayOnTop(QWidget& window, bool on) {
+    Qt::WindowFlags flags = window.windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    // Through the QWindow, so that a shown window stays shown.
+    window.overrideWindowFlags(flags);
+    if (window.windowHandle() != nullptr && window.windowHandle()->flags() != flags) {
+        window.windowHandle()->setFlags(flags);
+        // Qt writes the Motif hints anew with the flags; keep a lock that was set.
+        const xcb_window_t id = WindowOf(window);
+        if (unlocked_.count(id) != 0) {
+            Lock(id);
+        }
+    }
+}
+
+void X11DesktopServices::SetSkipTaskbar(QWidget& window, bool skip) {
+    const xcb_window_t id = WindowOf(window);
+    const xcb_atom_t state = Atom("_NET_WM_STATE");
+    const xcb_atom_t skipTaskbar = Atom("_NET_WM_STATE_SKIP_TASKBAR");
+    Freed<xcb_get_window_attributes_reply_t> attributes{xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, id), nullptr)};
+    if (attributes.p && attributes.p->map_state != XCB_MAP_STATE_UNMAPPED) {
+        // A managed window's state belongs to the window manager: ask it.
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = id;
+        event.type = state;
+        event.data.data32[0] = skip ? kNetWmStateAdd : kNetWmStateRemove;
+        event.data.data32[1] = skipTaskbar;
+        event.data.data32[3] = 1; // from an application
+        xcb_send_event(connection_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+    } else {
+        // Unmapped: the property is read when it is mapped (Qt keeps atoms it finds there).
+        Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, id, state, XCB_ATOM_ATOM, 0, 64),
+            nullptr)};
+        std::vector<xcb_atom_t> atoms;
+        if (reply.p && reply.p->format == 32) {
+            const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.p));
+            atoms.assign(data, data + xcb_get_property_value_length(reply.p) / 4);
+        }
+        std::erase(atoms, skipTaskbar);
+        if (skip) {
+            atoms.push_back(skipTaskbar);
+        }
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                            static_cast<std::uint32_t>(atoms.size()), atoms.data());
+    }
+    xcb_flush(connection_);
+}
+
+void X11DesktopServices::SetUserMoveSize(QWidget& window, bool allowed) {
+    const xcb_window_t id = WindowOf(window);
+    if (!allowed) {
+        Lock(id);
+        return;
+    }
+    // Window managers read a list of functions differently from none: restore exactly.
+    if (const auto it = unlocked_.find(id); it != unlocked_.end()) {
+        WriteMotifHints(id, it->second);
+        unlocked_.erase(it);
+    }
+}
+
+X11DesktopServices::MotifHints X11DesktopServices::ReadMotifHints(xcb_window_t window) {
+    const xcb_atom_t atom = Atom("_MOTIF_WM_HINTS");
+    MotifHints hints{};
+    Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, atom, atom, 0, 5), nullptr)};
+    if (reply.p && reply.p->format == 32 && xcb_get_property_value_length(reply.p) >= 20) {
+        std::memcpy(hints.data(), xcb_get_property_value(reply.p), sizeof hints);
+    }
+    return hints;
+}
+
+void X11DesktopServices::WriteMotifHints(xcb_window_t window, const MotifHints& hints) {
+    const xcb_atom_t atom = Atom("_MOTIF_WM_HINTS");
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom, atom, 32, 5,
+                        hints.data());
+    xcb_flush(connection_);
+}
+
+void X11DesktopServices::Lock(xcb_window_t window) {
+    constexpr std::uint32_t all =
+        kMwmFuncResize | kMwmFuncMove | kMwmFuncMinimize | kMwmFuncMaximize | kMwmFuncClose;
+    constexpr std::uint32_t moveSize = kMwmFuncMove | kMwmFuncResize | kMwmFuncMaximize;
+    const auto lockedFrom = [&](MotifHints hints) {
+        std::uint32_t functions = all;
+        if ((hints[0] & kMwmHintsFunctions) != 0) {
+            // With "all" set the list names what is taken away.
+            functions = (hints[1] & kMwmFuncAll) != 0 ? (all & ~hints[1]) : hints[1];
+        }
+        hints[0] |= kMwmHintsFunctions;
+        hints[1] = functions & ~moveSize;
+        return hints;
+    };
+    const MotifHints current = ReadMotifHints(window);
+    const auto known = unlocked_.find(window);
+    // Qt writes the hints anew when the window's flags change; take those as the base.
+    if (known == unlocked_.end() || current != lockedFrom(known->second)) {
+        unlocked_[window] = current;
+    }
+    WriteMotifHints(window, lockedFrom(unlocked_[window]));
+}
+
+xcb_pixmap_t X11DesktopServices::WallpaperPixmap() {
+    for (const xcb_atom_t atom : {rootPixmap_, setRootPixmap_}) {
+        Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, root_, atom, XCB_ATOM_PIXMAP, 0, 1),
+            nullptr)};
+        if (reply.p && reply.p->format == 32 && xcb_get_property_value_length(reply.p) == 4) {
+            const auto pixmap = *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(reply.p));
+            if (pixmap != XCB_NONE) {
+                return pixmap;
+            }
+        }
+    }
+    return XCB_NONE;
+}
+
+QImage X11DesktopServices::Wallpaper(const QRect& rect, QColor fill) {
+    QImage image(rect.size(), QImage::Format_RGB32);
+    image.fill(fill);
+    const xcb_pixmap_t pixmap = WallpaperPixmap();
+    // Without a wallpaper, what the root window shows.
+    const xcb_drawable_t drawable = pixmap != XCB_NONE ? pixmap : root_;
+    Freed<xcb_get_geometry_reply_t> geometry{
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, drawable), nullptr)};
+    if (!geometry.p) {
+        return image;
+    }
+    const QRect part = rect.intersected(QRect(0, 0, geometry.p->width, geometry.p->height));
+    if (part.isEmpty()) {
+        return image;
+    }
+    Freed<xcb_get_image_reply_t> pixels{xcb_get_image_reply(
+        connection_,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable,
+                      static_cast<std::int16_t>(part.x()), static_cast<std::int16_t>(part.y()),
+                      static_cast<std::uint16_t>(part.width()),
+                      static_cast<std::uint16_t>(part.height()), ~0u),
+        nullptr)};
+    // Deep colour only, 32 bits a pixel in the server's order (little endian here).
+    const auto bytes = pixels.p ? xcb_get_image_data_length(pixels.p) : 0;
+    if (!pixels.p || pixels.p->depth < 24 || bytes != part.width() * part.height() * 4) {
+        return image;
+    }
+    const QImage piece(xcb_get_image_data(pixels.p), part.width(), part.height(), part.width() * 4,
+                       QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.drawImage(part.topLeft() - rect.topLeft(), piece);
+    return image;
+}
+
+int X11DesktopServices::WatchWallpaper(std::function<void()> changed) {
+    watchers_[nextWatcher_] = std::move(changed);
+    return nextWatcher_++;
+}
+
+void X11DesktopServices::Unwatch(int id) {
+    watchers_.erase(id);
+}
+
+bool X11DesktopServices::nativeEventFilter(const QByteArray& eventType, void* message,
+                                           qintptr* /*result*/) {
+    if (eventType != "xcb_generic_event_t") {
+        return false;
+    }
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
+        return false;
+    }
+    const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    if (property->window == root_ &&
+        (property->atom == rootPixmap_ || property->atom == setRootPixmap_) && !changePending_) {
+        // Wallpaper tools set both properties: one change for the pair.
+        changePending_ = true;
+        QTimer::singleShot(0, &context_, [this] { NotifyWallpaperChanged(); });
+    }
+    return false;
+}
+
+void X11DesktopServices::NotifyWallpaperChanged() {
+    changePending_ = false;
+    const auto watchers = watchers_; // a watcher may unwatch
+    for (const auto& [id, changed] : watchers) {
+        if (watchers_.count(id) != 0) {
+            changed();
+        }
+    }
+}
+
+} // namespace zimo

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <array>
+#include <map>
+#include <memory>
+#include <xcb/xcb.h>
+
+#include "platform/desktopservices.h"
+
+namespace zimo {
+
+// The desktop services over Qt's own X11 connection. Needs a QGuiApplication on the
+// xcb platform; Create gives nothing on any other.
+class X11DesktopServices final : public DesktopServices, public QAbstractNativeEventFilter {
+public:
+    static std::unique_ptr<X11DesktopServices> Create();
+    ~X11DesktopServices() override;
+
+    void SetStayOnTop(QWidget& window, bool on) override;
+    void SetSkipTaskbar(QWidget& window, bool skip) override;
+    void SetUserMoveSize(QWidget& window, bool allowed) override;
+    QImage Wallpaper(const QRect& rect, QColor fill) override;
+    int WatchWallpaper(std::function<void()> changed) override;
+    void Unwatch(int id) override;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+    // The pixmap the desktop's wallpaper is in (_XROOTPMAP_ID, else ESETROOT_PMAP_ID);
+    // XCB_NONE when no wallpaper tool has set one.
+    xcb_pixmap_t WallpaperPixmap();
+
+private:
+    X11DesktopServices(xcb_connection_t* connection, xcb_window_t root);
+    xcb_atom_t Atom(const char* name);
+    using MotifHints = std::array<std::uint32_t, 5>;
+    MotifHints ReadMotifHints(xcb_window_t window);
+    void WriteMotifHints(xcb_window_t window, const MotifHints& hints);
+    void Lock(xcb_window_t window);
+    void NotifyWallpaperChanged();
+
+    xcb_connection_t* connection_;
+    xcb_window_t root_;
+    xcb_atom_t rootPixmap_;
+    xcb_atom_t setRootPixmap_;
+    // The hints of each locked window as they were before the lock.
+    std::map<xcb_window_t, MotifHints> unlocked_;
+    std::map<int, std::function<void()>> watchers_;
+    int nextWatcher_ = 1;
+    bool changePending_ = false;
+    QObject context_; // ends a pending notification with the services
+};
+
+} // namespace zimo
