@@ -172,12 +172,14 @@ void tgaugepanel::CopyToCanvas() {
 void tgaugepanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     activepainter_ = &painter;
-    if (blitpending_ || updatelock_) {
+    const bool composed = compose_.GetWidth() == width() && compose_.GetHeight() == height();
+    if ((blitpending_ || updatelock_) && composed) {
         blitpending_ = false;
-        if (compose_.GetWidth() == width() && compose_.GetHeight() == height()) {
-            CopyToCanvas();
-        }
-    } else {
+        CopyToCanvas();
+    } else if (!updatelock_) {
+        // Nothing to show yet, or the layers went since the blit was asked for (a new
+        // background capture): compose now, or the panel's area stays unpainted.
+        blitpending_ = false;
         Paint();
     }
     activepainter_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 
 #include "core/windowseeker.h"
 #include "display/mainpanels.h"
@@ -161,8 +162,14 @@ ClientSize Tmainform::WindowClientSize() const {
 }
 
 void Tmainform::SetWindowClientSize(ClientSize size) {
+    if (size.width == width() && size.height == height()) {
+        resizehandling();
+        return;
+    }
     resize(size.width, size.height);
     resizehandling();
+    // The wallpaper under the new area is taken once the window has it on the screen.
+    QTimer::singleShot(0, this, [this] { RefreshBackground(); });
 }
 
 ClientSize Tmainform::StatusPanelSize() const {
@@ -172,14 +179,17 @@ ClientSize Tmainform::StatusPanelSize() const {
 
 void Tmainform::resizehandling() {
     ttransparentprimaryform::resizehandling();
+    if (!core_) {
+        return;
+    }
     std::vector<tgaugepanel*> shown;
     for (const Panel p : LayoutOrder) {
         if (PanelVisible(p)) {
             shown.push_back(panels_.at(p).get());
         }
     }
-    const auto rects = LayoutPanels(static_cast<int>(shown.size()), {width(), height()},
-                                    core_ && core_->settings.vertical);
+    const auto rects =
+        LayoutPanels(static_cast<int>(shown.size()), {width(), height()}, core_->settings.vertical);
     for (std::size_t i = 0; i < rects.size(); ++i) {
         shown[i]->setGeometry(rects[i].left, rects[i].top, rects[i].width, rects[i].height);
     }
