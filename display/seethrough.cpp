@@ -45,6 +45,13 @@ void tseethrough::CaptureBackground() {
     for (const auto& [control, visible] : controls) {
         control->setVisible(visible);
     }
+    // The panels cut their backgrounds from the new capture.
+    for (const auto& [control, visible] : controls) {
+        if (auto* panel = dynamic_cast<tgaugepanel*>(control); panel != nullptr && visible) {
+            panel->RebuildLayers();
+            panel->Paint();
+        }
+    }
 }
 
 void tseethrough::Erase() {

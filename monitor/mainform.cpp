@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QShortcut>
-#include <QTimer>
 
 #include "core/windowseeker.h"
 #include "display/mainpanels.h"
@@ -168,8 +167,6 @@ void Tmainform::SetWindowClientSize(ClientSize size) {
     }
     resize(size.width, size.height);
     resizehandling();
-    // The wallpaper under the new area is taken once the window has it on the screen.
-    QTimer::singleShot(0, this, [this] { RefreshBackground(); });
 }
 
 ClientSize Tmainform::StatusPanelSize() const {
