@@ -287,7 +287,8 @@ void Tmainform::WirePanels() {
 }
 
 bool Tmainform::formkeydown(QKeyEvent& event) {
-    if (event.modifiers() & Qt::ControlModifier) {
+    // The Ctrl key's own press does not count itself among the modifiers held.
+    if (event.key() == Qt::Key_Control || (event.modifiers() & Qt::ControlModifier)) {
         showiriamenu_ = true;
     }
     switch (event.key()) {

@@ -1,0 +1,147 @@
+#include "monitor/mainform.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "dialup/simulatedline.h"
+#include "platform/manualclock.h"
+#include "platform/x11desktopservices.h"
+#include "tests/support/qtwait.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/x11desktop.h"
+
+namespace zimo::test {
+namespace {
+
+class NoSound final : public SoundPlayer {
+public:
+    bool PlayWave(const std::string&) override { return true; }
+    void Beep() override {}
+};
+
+class NoPower final : public PowerControl {
+public:
+    bool PowerOff() override { return false; }
+};
+
+// The real main window on the real desktop, over the simulated line and a manual clock.
+class MainformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZIMO_REQUIRE_DISPLAY();
+        desktop = X11DesktopServices::Create();
+        SimulatedLineConfig config;
+        config.stepMilliseconds = 0;
+        line = std::make_unique<SimulatedLine>(config, clock);
+    }
+    std::string Folder() const { return folder.path() + "profile/"; }
+    void AddService() {
+        MakeFolders(Folder());
+        servicelist list(Folder() + "element_raslist");
+        list.Append("Simulated 56K,u,p,,10,180,10,180,10,240,0,0,0,10,180,0,0");
+        ASSERT_FALSE(list.Save());
+        tprofiler("profile_mainform", Folder()).writeinteger("currentelementindex", 0);
+    }
+    void Open() {
+        MonitorPlatform platform{clock,
+                                 *line,
+                                 sound,
+                                 power,
+                                 [](const std::string&) { return true; },
+                                 [](const std::string&) {},
+                                 nullptr,
+                                 [this] {
+                                     clock.AdvanceSecond();
+                                     Drain();
+                                 },
+                                 [] { return 3; },
+                                 Folder()};
+        form = MakeForm<Tmainform>(
+            MainformSetup{{Folder(), "ZimoTest", desktop.get()}, platform, nullptr});
+        form->startupshow();
+        ASSERT_TRUE(WaitFor([this] { return form->isVisible(); }));
+    }
+    std::vector<QRect> ShownPanels() {
+        std::vector<QRect> rects;
+        for (const Panel p : LayoutOrder) {
+            if (form->PanelVisible(p)) {
+                rects.push_back(form->panel(p).geometry());
+            }
+        }
+        return rects;
+    }
+
+    ManualClock clock{2026, 12, 14, 10, 0, 0};
+    TempFolder folder;
+    NoSound sound;
+    NoPower power;
+    std::unique_ptr<X11DesktopServices> desktop;
+    std::unique_ptr<SimulatedLine> line;
+    tformptr<Tmainform> form;
+};
+
+TEST_F(MainformTest, FirstStartOpensAtItsDefaultsWithFivePanels) {
+    Open();
+    EXPECT_EQ(form->geometry(), QRect(40, 114, 373, 32));
+    const std::vector<QRect> panels = ShownPanels();
+    ASSERT_EQ(panels.size(), 5u);
+    const int lefts[] = {4, 78, 152, 226, 300};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(panels[i], QRect(lefts[i], 1, 69, 30)) << i;
+    }
+    EXPECT_EQ(form->PanelTitle(Panel::status), "Nothing");
+    form->PopupRefresh();
+    EXPECT_FALSE(form->action("connectbutton")->isEnabled());
+    EXPECT_FALSE(form->action("disconnectbutton")->isEnabled());
+}
+
+TEST_F(MainformTest, ConnectingShowsTheRatePanelsAndGrowsTheWindow) {
+    AddService();
+    Open();
+    form->core().ConnectCommand();
+    ASSERT_TRUE(WaitFor([this] { return form->core().linestate == LineConnected; }));
+    EXPECT_EQ(form->width(), 373 + 148);
+    EXPECT_EQ(ShownPanels().size(), 7u);
+    EXPECT_EQ(form->PanelValue(Panel::status), "57,600bps");
+    EXPECT_EQ(form->StatusTitleColor(), 255u);
+    form->PopupRefresh();
+    EXPECT_FALSE(form->action("connectbutton")->isEnabled());
+    EXPECT_TRUE(form->action("disconnectbutton")->isEnabled());
+    form->core().DisconnectCommand();
+    clock.AdvanceSecond();
+    form->core().SystemTick();
+    EXPECT_EQ(form->width(), 373);
+    EXPECT_EQ(form->PanelValue(Panel::status), "Closed");
+    EXPECT_EQ(ShownPanels().size(), 5u);
+}
+
+TEST_F(MainformTest, StackedProfileStartsAtTheDefaultStackedSize) {
+    MakeFolders(Folder());
+    {
+        tprofiler p("profile_mainform", Folder());
+        p.writebool("vertical", true);
+        p.writeinteger("clientwidth", 300);
+        p.writeinteger("clientheight", 300);
+    }
+    Open();
+    EXPECT_EQ(form->size(), QSize(78, 160));
+    const std::vector<QRect> panels = ShownPanels();
+    ASSERT_EQ(panels.size(), 5u);
+    EXPECT_EQ(panels[4], QRect(4, 129, 70, 30));
+}
+
+TEST_F(MainformTest, CtrlRevealsTheIriaMenuForOneOpening) {
+    Open();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &press);
+    form->PopupRefresh();
+    const QAction* iria = form->mainpopupmenu().findChild<QMenu*>("iriabutton")->menuAction();
+    EXPECT_TRUE(iria->isVisible());
+    EXPECT_EQ(form->action("getiriahandlebutton")->text().toStdString(),
+              "ハンドル取得(&G) - [未取得]");
+    form->PopupRefresh(); // opened again without Ctrl
+    EXPECT_FALSE(iria->isVisible());
+}
+
+} // namespace
+} // namespace zimo::test

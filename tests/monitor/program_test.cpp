@@ -1,0 +1,58 @@
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "core/profiler.h"
+#include "core/publishedwindow.h"
+#include "platform/files.h"
+#include "platform/xcbwindowsystem.h"
+#include "tests/support/childprocess.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/waituntil.h"
+#include "tests/support/x11desktop.h"
+
+namespace zimo::test {
+namespace {
+
+// The real program, copied under a name of its own so its guard, its published window
+// and its profile folder beside it are the test's alone.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZIMO_REQUIRE_DISPLAY();
+        program = folder.file("zimoprogramtest");
+        std::filesystem::copy_file(ZIMO_PROGRAM, program);
+        windows = XcbWindowSystem::Connect();
+        ASSERT_TRUE(windows);
+    }
+    std::unique_ptr<ChildProcess> Start() {
+        return std::make_unique<ChildProcess>(program, std::vector<std::string>{},
+                                              std::vector<std::string>{"ZIMO_DIAL_LAYER=sim"});
+    }
+    WindowId Published() { return PublishedWindow("/ZimoHWnd", *windows); }
+
+    TempFolder folder;
+    std::string program;
+    std::unique_ptr<XcbWindowSystem> windows;
+};
+
+TEST_F(ProgramTest, SecondCopyEndsAtOnceAndAPeerClosesTheFirst) {
+    auto first = Start();
+    ASSERT_TRUE(WaitUntil([&] { return Published() > 0; }));
+    const WindowId window = Published();
+    EXPECT_EQ(windows->WindowText(window), "Dravin Zimo");
+
+    auto second = Start();
+    EXPECT_EQ(second->WaitForExit(), 0);
+    EXPECT_EQ(Published(), window); // still the first one's
+
+    ASSERT_TRUE(windows->PostMessage(window, 1692, 0, 0));
+    EXPECT_EQ(first->WaitForExit(), 0);
+    // It saved on the way out, with the window shown.
+    const tprofiler profile("profile_mainform", folder.path() + "profile/");
+    EXPECT_TRUE(profile.readbool("visible", false));
+    EXPECT_EQ(profile.readinteger("left", -1), 40);
+    EXPECT_EQ(profile.readinteger("clientwidth", -1), 373);
+}
+
+} // namespace
+} // namespace zimo::test
