@@ -29,6 +29,10 @@ for _ in $(seq 100); do
   window=$(xdotool search --onlyvisible --name "Dravin Zimo" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
   sleep 0.1
 done
+if [ -z "$window" ]; then
+  echo "Zimo opened no window; is another copy of it running already?" >&2
+  exit 1
+fi
 sleep 1
 import -window root build/zimo-closed.png
 # Double-click the status panel, the rightmost, to connect, as a user would.

@@ -42,7 +42,7 @@ protected:
         ASSERT_FALSE(list.Save());
         tprofiler("profile_mainform", Folder()).writeinteger("currentelementindex", 0);
     }
-    void Open() {
+    void Open(WindowSystem* windows = nullptr) {
         MonitorPlatform platform{clock,
                                  *line,
                                  sound,
@@ -57,7 +57,7 @@ protected:
                                  [] { return 3; },
                                  Folder()};
         form = MakeForm<Tmainform>(
-            MainformSetup{{Folder(), "ZimoTest", desktop.get()}, platform, nullptr});
+            MainformSetup{{Folder(), "ZimoTest", desktop.get()}, platform, windows});
         form->startupshow();
         ASSERT_TRUE(WaitFor([this] { return form->isVisible(); }));
     }
@@ -141,6 +141,31 @@ TEST_F(MainformTest, CtrlRevealsTheIriaMenuForOneOpening) {
               "ハンドル取得(&G) - [未取得]");
     form->PopupRefresh(); // opened again without Ctrl
     EXPECT_FALSE(iria->isVisible());
+}
+
+TEST_F(MainformTest, IriaGetsItsCommandAtTheTopOfEachMinute) {
+    TestDesktop peers;
+    ASSERT_TRUE(peers.connected());
+    const WindowId iria = peers.MakeWindow("Iria 1.40 - downloading", {});
+    ASSERT_NE(iria, 0u);
+    const auto windows = XcbWindowSystem::Connect();
+    Open(windows.get());
+    form->action("getiriahandlebutton")->trigger();
+    form->action("sendaltatoiriabutton")->trigger();
+    form->PopupRefresh();
+    EXPECT_EQ(form->action("getiriahandlebutton")->text().toStdString(),
+              "ハンドル取得(&G) - [" + std::to_string(iria) + "]");
+    form->IriaTick(30);
+    // A marker on the same connection: had second 30 sent anything, it would come first.
+    windows->PostMessage(iria, 9999, 0, 0);
+    form->IriaTick(0);
+    ExpectMessage(peers.NextMessage(), iria, 9999, 0, 0);
+    ExpectMessage(peers.NextMessage(), iria, 0x111, 63, 0);
+    form->action("KAltA1")->trigger(); // the handle released: nothing more is sent
+    form->IriaTick(0);
+    form->PopupRefresh();
+    EXPECT_EQ(form->action("getiriahandlebutton")->text().toStdString(),
+              "ハンドル取得(&G) - [未取得]");
 }
 
 } // namespace
