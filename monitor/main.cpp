@@ -1,6 +1,8 @@
 // The program block: one copy per user, the application, the monitor, the event loop.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWindow>
 #include <cstdio>
 #include <random>
@@ -67,8 +69,10 @@ int main(int argc, char** argv) {
         [](const std::string& line) { SendTrace(line); },
         [] { RefreshTraceChannel(); },
         [] {
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                            50);
+            // Handles events as they come for a moment; a timed processEvents would spin.
+            QEventLoop moment;
+            QTimer::singleShot(50, &moment, &QEventLoop::quit);
+            moment.exec();
         },
         [&random] { return static_cast<int>(random() % 10); },
         profilefolder,

@@ -16,6 +16,9 @@ trap cleanup_work EXIT
 # A copy of the program of its own, so its profile folder is a fresh one beside it.
 cp build/monitor/zimo "$work/zimo"
 build/tools/service/zimo-service "$work/profile" add "Simulated 56K" guest </dev/null
+for i in $(seq 2 20); do # twenty services, each unscrambled at the start
+  build/tools/service/zimo-service "$work/profile" add "Provider number $i with a long name" "user$i" <<<"password$i"
+done
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -39,9 +42,16 @@ measure() { # pid label
     'BEGIN { printf "%-12s %6.2f s of processor in %d s (%.3f %% of one core), %.1f MB resident\n", label, t / hz, s, 100 * t / hz / s, rss / 1024 }'
 }
 
+started=$(date +%s%N)
 "$work/zimo" 2>/dev/null &
 zimo=$!
 window=$(wait_window "Dravin Zimo")
+shown=$(date +%s%N)
+if [ -z "$window" ]; then
+  echo "Zimo opened no window; is another copy of it running already?" >&2
+  exit 1
+fi
+startup="start-up     window shown $(((shown - started) / 1000000)) ms after the start, with 20 services (polled, so an upper bound)"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + WIDTH - 20)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 80 1
 sleep 10 # the dial wait and the dial's steps
@@ -54,5 +64,6 @@ wait_window "Idle Window" >/dev/null
 baseline=$(measure "$idle" "idle window")
 kill "$idle"; wait "$idle" 2>/dev/null || true
 
+echo "$startup"
 echo "$monitor"
 echo "$baseline"

@@ -51,18 +51,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zimo-service: a service's texts cannot hold a comma\n");
         return 2;
     }
-    list.Append(FormatServiceElement(e));
+    // The current service is kept by its place in the sorted list, so it is looked up
+    // again after the new one has taken its place; with none, the new one becomes it.
+    tprofiler profile("profile_mainform", folder);
+    const int index = profile.readinteger("currentelementindex", -1);
+    const std::string added = FormatServiceElement(e);
+    const std::string current = index >= 0 && index < list.count() ? list.lines()[index] : added;
+    list.Append(added);
     if (const WriteError error = list.Save()) {
         std::fprintf(stderr, "zimo-service: %s\n", error->c_str());
         return 1;
     }
-    // Make it the current service when there is none yet.
-    tprofiler profile("profile_mainform", folder);
-    if (profile.readinteger("currentelementindex", -1) < 0) {
-        for (int i = 0; i < list.count(); ++i) {
-            if (ParseServiceElement(list.lines()[i]).rasentry == e.rasentry) {
-                profile.writeinteger("currentelementindex", i);
-            }
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.lines()[i] == current) {
+            profile.writeinteger("currentelementindex", i);
+            break;
         }
     }
     if (const WriteError error = profile.save()) {
