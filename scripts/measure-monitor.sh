@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures what the running monitor costs: connected to the simulated line, its panels at
 # 30 frames a second, for SECONDS (default 60). Prints its processor time and resident
-# memory beside those of a Qt window that does nothing, run the same way.
+# memory beside those of a Qt window that does nothing, and of one that only repaints two
+# panel-sized areas as often, run the same way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -64,6 +65,13 @@ wait_window "Idle Window" >/dev/null
 baseline=$(measure "$idle" "idle window")
 kill "$idle"; wait "$idle" 2>/dev/null || true
 
+build/bench/zimo_repaint_window &
+repaint=$!
+wait_window "Repaint Window" >/dev/null
+floor=$(measure "$repaint" "bare repaint")
+kill "$repaint"; wait "$repaint" 2>/dev/null || true
+
 echo "$startup"
 echo "$monitor"
 echo "$baseline"
+echo "$floor   (two panel-sized widgets filled 30 times a second: the toolkit's share)"
