@@ -38,7 +38,7 @@ import -window root build/zimo-closed.png
 # Double-click the status panel, the rightmost, to connect, as a user would.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + WIDTH - 20)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 80 1
-sleep 7
+sleep 12 # the dial wait, the dial's steps and a few seconds of counting
 import -window root build/zimo-connected.png
 echo "Screenshots: build/zimo-closed.png and build/zimo-connected.png. Ctrl+C ends Zimo."
 wait "$zimo"
