@@ -4,6 +4,7 @@
 #include "core/profiler.h"
 #include "core/publishedwindow.h"
 #include "platform/files.h"
+#include "platform/sharedsection.h"
 #include "platform/xcbwindowsystem.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/tempfolder.h"
@@ -23,6 +24,12 @@ protected:
         std::filesystem::copy_file(ZIMO_PROGRAM, program);
         windows = XcbWindowSystem::Connect();
         ASSERT_TRUE(windows);
+    }
+    void TearDown() override {
+        // A program killed at the end of a test could not take its sections away.
+        for (const char* name : {"/ZimoHWnd", "/LogretHWnd", "/LogretFace"}) {
+            SharedSection::Remove(name);
+        }
     }
     std::unique_ptr<ChildProcess> Start() {
         return std::make_unique<ChildProcess>(program, std::vector<std::string>{},
@@ -52,6 +59,24 @@ TEST_F(ProgramTest, SecondCopyEndsAtOnceAndAPeerClosesTheFirst) {
     EXPECT_TRUE(profile.readbool("visible", false));
     EXPECT_EQ(profile.readinteger("left", -1), 40);
     EXPECT_EQ(profile.readinteger("clientwidth", -1), 373);
+}
+
+TEST_F(ProgramTest, TraceViewerSeesTheBootFirstAndTheEndLast) {
+    const std::string runtime = folder.path() + "run";
+    MakeFolders(runtime);
+    ChildProcess viewer(ZIMO_TRACEVIEWER, {}, {"XDG_RUNTIME_DIR=" + runtime});
+    ASSERT_TRUE(WaitUntil([&] { return PublishedWindow("/LogretHWnd", *windows) > 0; }));
+    auto zimo = Start();
+    ASSERT_TRUE(WaitUntil([&] { return Published() > 0; }));
+    ASSERT_TRUE(windows->PostMessage(Published(), 1692, 0, 0));
+    EXPECT_EQ(zimo->WaitForExit(), 0);
+    std::vector<std::string> lines;
+    while (lines.empty() || lines.back().find("{Zimo} - Terminated") == std::string::npos) {
+        const auto line = viewer.ReadLine();
+        ASSERT_TRUE(line) << "the viewer printed no more after " << lines.size() << " lines";
+        lines.push_back(*line);
+    }
+    EXPECT_NE(lines.front().find("{Zimo} - Boot up"), std::string::npos) << lines.front();
 }
 
 } // namespace
