@@ -36,6 +36,11 @@ int main(int argc, char** argv) {
         return 0; // another copy took it meanwhile
     }
 
+    // The panels send a few small pictures many times a second; copying them costs less
+    // than shared memory's round trip to the X server for each one.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    }
     tapplication app(argc, argv);
     app.SetTitle("Zimo");
     QApplication::setApplicationName("Zimo");

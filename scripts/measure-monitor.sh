@@ -65,7 +65,7 @@ wait_window "Idle Window" >/dev/null
 baseline=$(measure "$idle" "idle window")
 kill "$idle"; wait "$idle" 2>/dev/null || true
 
-build/bench/zimo_repaint_window &
+QT_XCB_NO_MITSHM=1 build/bench/zimo_repaint_window & # the way the monitor sends its pictures
 repaint=$!
 wait_window "Repaint Window" >/dev/null
 floor=$(measure "$repaint" "bare repaint")
