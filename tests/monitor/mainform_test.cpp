@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 
 #include "dialup/simulatedline.h"
 #include "platform/manualclock.h"
@@ -141,6 +142,24 @@ TEST_F(MainformTest, CtrlRevealsTheIriaMenuForOneOpening) {
               "ハンドル取得(&G) - [未取得]");
     form->PopupRefresh(); // opened again without Ctrl
     EXPECT_FALSE(iria->isVisible());
+}
+
+TEST_F(MainformTest, AlignmentPlacesTheWindowAtTheWorkAreaEvenWhenLocked) {
+    Open();
+    form->setlockmove(true);
+    const QRect work = form->screen()->availableGeometry();
+    form->action("KR1")->trigger();
+    form->action("KB1")->trigger();
+    ASSERT_TRUE(WaitFor([&] {
+        const QRect outer = form->frameGeometry();
+        return outer.left() == work.left() + work.width() - outer.width() &&
+               outer.top() == work.top() + work.height() - outer.height();
+    })) << form->frameGeometry().x()
+        << "," << form->frameGeometry().y();
+    form->action("KL2")->trigger();
+    form->action("KT1")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return form->frameGeometry().topLeft() == work.topLeft(); }))
+        << form->frameGeometry().x() << "," << form->frameGeometry().y();
 }
 
 TEST_F(MainformTest, IriaGetsItsCommandAtTheTopOfEachMinute) {
