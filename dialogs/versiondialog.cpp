@@ -27,4 +27,9 @@ void AssignMainWindowValues(tversiondialog& dialog) {
     dialog.SetSmallIcon(ProgramSmallIcon());
 }
 
+tapplicationface FaceOf(const tversiondialog& dialog) {
+    return {dialog.ApplicationTitle, dialog.ApplicationTitle + " " + dialog.VersionValue,
+            dialog.SmallIcon()};
+}
+
 } // namespace zimo

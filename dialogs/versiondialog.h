@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <string>
 
+#include "display/primaryform.h"
+
 class QWidget;
 
 namespace zimo {
@@ -30,5 +32,8 @@ private:
 
 // Gives the component the main window's texts and the program's small icon.
 void AssignMainWindowValues(tversiondialog& dialog);
+
+// The main window's caption, tooltip and icon from the component.
+tapplicationface FaceOf(const tversiondialog& dialog);
 
 } // namespace zimo

@@ -7,7 +7,6 @@
 #include <QUrl>
 
 #include "core/paths.h"
-#include "dialogs/versiondialog.h"
 
 namespace zimo {
 
@@ -26,14 +25,12 @@ void tprimaryform::Loaded() {
     tadvancedform::Loaded();
     trayready_ = true;
     helpfile_ = ExeFolder() + ExeNameLower() + ".html";
-    const tversiondialog* about = versiondialogalias_;
-    // setdefaults links the about box; without one the texts stay empty.
-    traytiptext_ = about != nullptr ? about->ApplicationTitle + " " + about->VersionValue : "";
-    if (about != nullptr) {
-        setWindowTitle(QString::fromStdString(about->ApplicationTitle));
-        setWindowIcon(about->SmallIcon());
+    traytiptext_ = face_ ? face_->traytip : "";
+    if (face_) {
+        setWindowTitle(QString::fromStdString(face_->caption));
+        setWindowIcon(face_->icon);
     }
-    trayicon_ = std::make_unique<QSystemTrayIcon>(about ? about->SmallIcon() : QIcon());
+    trayicon_ = std::make_unique<QSystemTrayIcon>(face_ ? face_->icon : QIcon());
     trayicon_->setToolTip(QString::fromStdString(TrayTip(traytiptext_)));
     QObject::connect(trayicon_.get(), &QSystemTrayIcon::activated, this,
                      [this](QSystemTrayIcon::ActivationReason reason) { TrayActivated(reason); });

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QIcon>
 #include <QSystemTrayIcon>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "display/advancedform.h"
@@ -10,16 +12,22 @@ class QMenu;
 
 namespace zimo {
 
-class tversiondialog;
-
 inline constexpr int kMaxTrayTipCharacters = 63;
+
+// What the main window shows of the program: its caption, its tray tooltip and the icon
+// of both.
+struct tapplicationface {
+    std::string caption;
+    std::string traytip;
+    QIcon icon;
+};
 
 // The text cut to its first 63 characters (not bytes: UTF-8 stays whole).
 std::string TrayTip(const std::string& text);
 
 // The application's main window: stay-on-top, the taskbar button, a tray icon exactly
 // while the window is hidden, whether it shows at start-up, a one-time first-start action,
-// the help document, and caption, tray icon and tooltip from the about-box component.
+// the help document, and caption, tray icon and tooltip from the program's face.
 class tprimaryform : public tadvancedform {
 public:
     tprimaryform(const std::string& name, tformsetup setup);
@@ -43,8 +51,9 @@ public:
     void applystayontop();
     void applytaskbarvisible();
 
-    tversiondialog* versiondialogalias() const { return versiondialogalias_; }
-    void setversiondialogalias(tversiondialog* dialog) { versiondialogalias_ = dialog; }
+    // Set in setdefaults; without one the caption and tooltip stay empty.
+    const std::optional<tapplicationface>& applicationface() const { return face_; }
+    void setapplicationface(tapplicationface face) { face_ = std::move(face); }
 
     bool trayready() const { return trayready_; }
     const std::string& traytiptext() const { return traytiptext_; }
@@ -72,7 +81,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> trayicon_;
     bool taskbarvisible_ = false;
     bool stayontop_ = false;
-    tversiondialog* versiondialogalias_ = nullptr;
+    std::optional<tapplicationface> face_;
     bool trayready_ = false;
     std::string traytiptext_;
     QMenu* popupmenu_ = nullptr;

@@ -67,7 +67,7 @@ void Tmainform::Destroying() {
 void Tmainform::setdefaults() {
     ttransparentprimaryform::setdefaults();
     AssignMainWindowValues(versiondialog_);
-    setversiondialogalias(&versiondialog_);
+    setapplicationface(FaceOf(versiondialog_));
     defaultleft = 40;
     defaulttop = 114;
     const int n = core_->VisiblePanelCount();

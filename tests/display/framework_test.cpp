@@ -8,13 +8,18 @@
 #include <unistd.h>
 
 #include "core/publishedwindow.h"
-#include "dialogs/versiondialog.h"
 #include "display/application.h"
 #include "display/primaryform.h"
 #include "tests/display/windowfixture.h"
 
 namespace zimo::test {
 namespace {
+
+QIcon SmallIcon() {
+    QPixmap image(16, 16);
+    image.fill(Qt::darkBlue);
+    return QIcon(image);
+}
 
 template <class Base> class TestForm : public Base {
 public:
@@ -40,11 +45,9 @@ public:
     MainForm(const std::string& name, tformsetup setup) : TestForm(name, std::move(setup)) {}
     void setdefaults() override {
         TestForm::setdefaults();
-        AssignMainWindowValues(about);
-        setversiondialogalias(&about);
+        setapplicationface({"Dravin Zimo", "Dravin Zimo v6.9.8m.95-98", SmallIcon()});
     }
     void firstbootaction() override { ++firstboots; }
-    tversiondialog about;
     int firstboots = 0;
 };
 

@@ -3,7 +3,6 @@
 
 #include "core/peermessages.h"
 #include "core/windowseeker.h"
-#include "dialogs/versiondialog.h"
 #include "display/gaugepanel.h"
 #include "display/graphicops.h"
 #include "display/transparentprimaryform.h"
@@ -13,6 +12,12 @@
 
 namespace zimo::test {
 namespace {
+
+QIcon SmallIcon() {
+    QPixmap image(16, 16);
+    image.fill(Qt::darkBlue);
+    return QIcon(image);
+}
 
 constexpr const char* kHsetroot = "/usr/bin/hsetroot";
 
@@ -34,10 +39,8 @@ public:
         move(100, 120);
         resize(154, 32);
         ttransparentprimaryform::setdefaults();
-        AssignMainWindowValues(about);
-        setversiondialogalias(&about);
+        setapplicationface({"Dravin Zimo", "Dravin Zimo v6.9.8m.95-98", SmallIcon()});
     }
-    tversiondialog about;
     std::vector<tgaugepanel*> panels;
 };
 
