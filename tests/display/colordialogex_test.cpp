@@ -1,0 +1,230 @@
+#include <QApplication>
+#include <QColorDialog>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "display/colordialogex.h"
+#include "platform/files.h"
+#include "tests/support/tempfolder.h"
+
+namespace zimo {
+namespace {
+
+constexpr std::uint32_t kMissing = tcolordialogex::kMissing;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+
+QColorDialog* OpenColorDialog() {
+    if (auto* modal = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+        return modal;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QColorDialog*>(w); dialog != nullptr && w->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+std::array<QRgb, 16> QtSlots() {
+    std::array<QRgb, 16> wells{};
+    for (int i = 0; i < 16; ++i) {
+        wells[static_cast<std::size_t>(i)] = QColorDialog::customColor(i).rgba();
+    }
+    return wells;
+}
+
+std::array<QRgb, 16> AllWhiteBut(std::initializer_list<std::pair<int, QRgb>> others) {
+    std::array<QRgb, 16> wells;
+    wells.fill(kWhite);
+    for (const auto& [index, rgb] : others) {
+        wells[static_cast<std::size_t>(index)] = rgb;
+    }
+    return wells;
+}
+
+std::string Entries(std::initializer_list<std::pair<char, const char*>> others) {
+    std::string text;
+    for (const char letter : std::string("ABCDEFGHIJKLMNOP")) {
+        std::string value = "FFFFFFFF";
+        for (const auto& [which, given] : others) {
+            value = which == letter ? given : value;
+        }
+        text += std::string("Color") + letter + "=" + value + "\r\n";
+    }
+    return text;
+}
+
+class ColorDialogTest : public testing::Test {
+protected:
+    // Qt keeps its custom colours in the user's settings; keep the tests out of them.
+    void SetUp() override { QStandardPaths::setTestModeEnabled(true); }
+    void TearDown() override { QStandardPaths::setTestModeEnabled(false); }
+
+    // Runs the dialog, doing `action` to it once it is open; notes the colour and the Qt
+    // wells it opened with.
+    bool Run(tcolordialogex& dialog, const std::function<void(QColorDialog&)>& action) {
+        bool seen = false;
+        QElapsedTimer waited;
+        waited.start();
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QColorDialog* open = OpenColorDialog();
+            if (open == nullptr) {
+                return;
+            }
+            poll.stop();
+            seen = true;
+            openedOn = open->currentColor().rgba();
+            openedSlots = QtSlots();
+            action(*open);
+        });
+        poll.start();
+        const bool ok = dialog.Execute();
+        EXPECT_TRUE(seen) << "the dialog did not open";
+        return ok;
+    }
+
+    static std::function<void(QColorDialog&)> Accept(QColor color) {
+        return [color](QColorDialog& open) {
+            open.setCurrentColor(color);
+            open.accept();
+        };
+    }
+
+    void WriteProfile(const std::string& text) {
+        ASSERT_FALSE(WriteFileAtomically(path, text).has_value());
+    }
+
+    test::TempFolder temp;
+    std::string folder = temp.path() + "profile/";
+    std::string path = folder + "customcolors_colordialogex";
+    QRgb openedOn = 0;
+    std::array<QRgb, 16> openedSlots{};
+};
+
+TEST_F(ColorDialogTest, OkKeepsTheColourAndWritesAllSixteenEntries) {
+    tcolordialogex dialog("colordialogex", folder);
+    dialog.Loaded();
+    EXPECT_TRUE(IsFolder(folder));
+    EXPECT_TRUE(Run(dialog, [](QColorDialog& open) {
+        QColorDialog::setCustomColor(2, QColor(255, 0, 0));
+        QColorDialog::setCustomColor(3, QColor(0x56, 0x34, 0x12));
+        open.setCurrentColor(QColor(0x12, 0x34, 0x56));
+        open.accept();
+    }));
+    EXPECT_EQ(openedOn, qRgb(0, 0, 0)) << "black the first time";
+    EXPECT_EQ(openedSlots, AllWhiteBut({})) << "missing entries show as white";
+    EXPECT_EQ(dialog.Color(), MakeColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(dialog.CustomColor(2), 0x0000FFu);
+    EXPECT_EQ(dialog.CustomColor(0), kMissing);
+
+    ASSERT_FALSE(dialog.Save().has_value());
+    EXPECT_EQ(ReadWholeFile(path), Entries({{'C', "0000FF"}, {'D', "123456"}}));
+}
+
+TEST_F(ColorDialogTest, CancelKeepsEverythingAndPutsQtsSlotsBack) {
+    MakeFolders(folder);
+    WriteProfile("ColorA=00FF00\r\nNote=kept\r\nColorC=12345678\r\n");
+    tcolordialogex dialog("colordialogex", folder);
+    dialog.Loaded();
+    dialog.SetColor(MakeColor(0, 0, 255));
+    for (int i = 0; i < 16; ++i) {
+        QColorDialog::setCustomColor(i, Qt::black); // another dialog's colours
+    }
+    const auto expected = AllWhiteBut({{0, qRgb(0, 255, 0)}, {2, qRgb(0x78, 0x56, 0x34)}});
+
+    EXPECT_FALSE(Run(dialog, [](QColorDialog& open) {
+        QColorDialog::setCustomColor(0, Qt::red);
+        QColorDialog::setCustomColor(5, Qt::red);
+        open.setCurrentColor(Qt::green);
+        open.reject();
+    }));
+    EXPECT_EQ(openedOn, qRgb(0, 0, 255));
+    EXPECT_EQ(openedSlots, expected);
+    EXPECT_EQ(QtSlots(), expected);
+    EXPECT_EQ(dialog.Color(), MakeColor(0, 0, 255));
+    EXPECT_EQ(dialog.CustomColors(), (Lines{"ColorA=00FF00", "Note=kept", "ColorC=12345678"}));
+}
+
+TEST_F(ColorDialogTest, OpensOnTheColourLastChosen) {
+    tcolordialogex dialog("colordialogex", folder);
+    dialog.Loaded();
+    EXPECT_TRUE(Run(dialog, Accept(QColor(10, 20, 30))));
+    EXPECT_EQ(openedOn, qRgb(0, 0, 0));
+    EXPECT_FALSE(Run(dialog, [](QColorDialog& open) {
+        open.setCurrentColor(QColor(40, 50, 60));
+        open.reject();
+    }));
+    EXPECT_EQ(openedOn, qRgb(10, 20, 30));
+    EXPECT_TRUE(Run(dialog, Accept(QColor(70, 80, 90))));
+    EXPECT_EQ(openedOn, qRgb(10, 20, 30)) << "not the cancelled colour";
+    EXPECT_EQ(dialog.Color(), MakeColor(70, 80, 90));
+}
+
+TEST_F(ColorDialogTest, ReadsEntriesAndCountsAnythingButHexAsMissing) {
+    MakeFolders(folder);
+    WriteProfile("ColorB=zz\r\nNote=kept\r\ncolora=00ff00\r\nColorC=12345678\r\nColorD=\r\n"
+                 "ColorE=0x12\r\nColorF=123456789\r\nColorG\r\nColorH= 12\r\n");
+    tcolordialogex dialog("colordialogex", folder);
+    dialog.Loaded();
+    const std::uint32_t expected[] = {0x00FF00, kMissing, 0x12345678, kMissing,
+                                      kMissing, kMissing, kMissing,   kMissing};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(dialog.CustomColor(i), expected[i]) << "entry " << i;
+    }
+
+    // Left as they were, the entries go back as read; bad ones as missing, in place.
+    EXPECT_TRUE(Run(dialog, [](QColorDialog& open) { open.accept(); }));
+    EXPECT_EQ(openedSlots, AllWhiteBut({{0, qRgb(0, 255, 0)}, {2, qRgb(0x78, 0x56, 0x34)}}));
+    Lines lines{"ColorB=FFFFFFFF", "Note=kept",       "ColorA=00FF00",
+                "ColorC=12345678", "ColorD=FFFFFFFF", "ColorE=FFFFFFFF",
+                "ColorF=FFFFFFFF", "ColorG",          "ColorH=FFFFFFFF"};
+    for (const char letter : std::string("GIJKLMNOP")) {
+        lines.push_back(std::string("Color") + letter + "=FFFFFFFF");
+    }
+    EXPECT_EQ(dialog.CustomColors(), lines);
+}
+
+TEST_F(ColorDialogTest, ChosenCustomColoursSurviveANewDialog) {
+    tcolordialogex first("colordialogex", folder);
+    first.Loaded();
+    EXPECT_TRUE(Run(first, [](QColorDialog& open) {
+        QColorDialog::setCustomColor(0, QColor(1, 2, 3));
+        QColorDialog::setCustomColor(15, QColor(250, 128, 7));
+        open.accept();
+    }));
+    ASSERT_FALSE(first.Save().has_value());
+
+    tcolordialogex second("colordialogex", folder);
+    second.Loaded();
+    EXPECT_EQ(second.CustomColors(), first.CustomColors());
+    EXPECT_EQ(second.CustomColor(0), static_cast<std::uint32_t>(MakeColor(1, 2, 3)));
+    EXPECT_EQ(second.CustomColor(15), static_cast<std::uint32_t>(MakeColor(250, 128, 7)));
+    EXPECT_EQ(second.CustomColor(1), kMissing);
+    EXPECT_FALSE(Run(second, [](QColorDialog& open) { open.reject(); }));
+    EXPECT_EQ(openedSlots, AllWhiteBut({{0, qRgb(1, 2, 3)}, {15, qRgb(250, 128, 7)}}));
+}
+
+TEST_F(ColorDialogTest, SaveAfterCancelCreatesAnEmptyFile) {
+    tcolordialogex dialog("colordialogex", folder);
+    dialog.Loaded();
+    EXPECT_FALSE(Run(dialog, [](QColorDialog& open) { open.reject(); }));
+    ASSERT_FALSE(dialog.Save().has_value());
+    EXPECT_EQ(ReadWholeFile(path), std::string());
+}
+
+TEST_F(ColorDialogTest, SaveReportsAFolderThatCannotBeMade) {
+    ASSERT_FALSE(WriteFileAtomically(temp.file("plain"), "").has_value());
+    tcolordialogex dialog("colordialogex", temp.file("plain") + "/");
+    dialog.Loaded();
+    EXPECT_TRUE(dialog.Save().has_value());
+}
+
+} // namespace
+} // namespace zimo
