@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+namespace zimo {
+
+class tgaugepanel;
+
+// What the wizards may do to the main window: read and write its settings by their
+// settings keys, reach its panels by their component names, and run a few of its steps.
+// The main window implements it; a wizard keeps nothing of it between openings.
+class tmainwindowaccess {
+public:
+    virtual ~tmainwindowaccess() = default;
+
+    // Integer and true-or-false settings ("autoconnect", "noflowlimitcount", "vertical",
+    // "rasratepanelvisible", "panelcontroltimer_interval", ...); true is 1.
+    virtual int integersetting(const std::string& key) const = 0;
+    // Stores the value; "vertical", "rasratepanelvisible" and "panelcontroltimer_interval"
+    // go through their setters, which apply them at once.
+    virtual void setintegersetting(const std::string& key, int value) = 0;
+    // The event elements ("wavefileatconnected", "executablefileatdisconnected2", ...).
+    virtual std::string textsetting(const std::string& key) const = 0;
+    virtual void settextsetting(const std::string& key, const std::string& value) = 0;
+
+    // "currentteltimepanel" ... "statuspanel".
+    virtual tgaugepanel& gaugepanel(const std::string& name) = 0;
+    // A command of the popup menu by its item's name, run as from code: only when enabled.
+    virtual void runcommand(const std::string& name) = 0;
+    virtual void setmenucheck(const std::string& name, bool checked) = 0;
+    // Arranges the visible panels in the window.
+    virtual void layoutpanels() = 0;
+    // The desktop's settings changed: the see-through shape is built again.
+    virtual void settingschanged() = 0;
+
+    virtual bool stayontop() const = 0;
+    virtual void setstayontop(bool value) = 0;
+    // "beep", or wave files joined by "+", played in turn.
+    virtual void playsound(const std::string& element) = 0;
+    virtual void startprogram(const std::string& path) = 0;
+};
+
+} // namespace zimo

@@ -1,0 +1,224 @@
+#include "dialogs/wizardform.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "display/fonts.h"
+
+namespace zimo {
+
+namespace {
+
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 23;
+
+QPushButton* Button(QWidget* parent, const char* name, const std::string& caption) {
+    auto* b = new QPushButton(QString::fromStdString(caption), parent);
+    b->setObjectName(name);
+    b->setFixedSize(kButtonWidth, kButtonHeight);
+    b->setAutoDefault(false);
+    return b;
+}
+
+bool IsCtrlTab(const QKeyEvent& e) {
+    return e.key() == Qt::Key_Tab && (e.modifiers() & Qt::ControlModifier) &&
+           !(e.modifiers() & Qt::ShiftModifier);
+}
+
+// X11 reports Shift+Tab as Backtab, with or without Shift among the modifiers.
+bool IsCtrlShiftTab(const QKeyEvent& e) {
+    if (!(e.modifiers() & Qt::ControlModifier)) {
+        return false;
+    }
+    return e.key() == Qt::Key_Backtab ||
+           (e.key() == Qt::Key_Tab && (e.modifiers() & Qt::ShiftModifier));
+}
+
+} // namespace
+
+twizardform::twizardform(twizarddesign design, const std::string& profilefolder, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      design_(std::move(design)),
+      profile_(std::make_unique<tprofiler>("profile_" + design_.name, profilefolder)) {
+    setObjectName(QString::fromStdString(design_.name));
+    setWindowTitle(QString::fromStdString(design_.caption));
+    setFont(ToQFont({"ＭＳ Ｐゴシック", 9, {}}));
+    setFixedSize(design_.clientwidth, design_.clientheight);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(6, 6, 6, 4);
+    body->setSpacing(6);
+    layout->addLayout(body, 1);
+
+    propertylistcbox = new QComboBox(this);
+    propertylistcbox->setObjectName("propertylistcbox");
+    propertylistcbox->setMaxVisibleItems(16);
+    body->addWidget(propertylistcbox);
+
+    pageframe = new QFrame(this);
+    pageframe->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* framelayout = new QVBoxLayout(pageframe);
+    framelayout->setContentsMargins(2, 2, 2, 2);
+    propertynote = new QStackedWidget(pageframe);
+    propertynote->setObjectName("propertynote");
+    framelayout->addWidget(propertynote);
+    body->addWidget(pageframe, 1);
+
+    buttonrowlayout_ = new QHBoxLayout;
+    buttonrowlayout_->setSpacing(4);
+    PageLabel = new QLabel(this);
+    PageLabel->setObjectName("PageLabel");
+    buttonrowlayout_->addWidget(PageLabel);
+    buttonrowlayout_->addStretch(1);
+    PrevButton = Button(this, "PrevButton", "<< 戻る(&P)");
+    NextButton = Button(this, "NextButton", "次へ(&N)");
+    buttonrowlayout_->addWidget(PrevButton);
+    buttonrowlayout_->addWidget(NextButton);
+    buttonrowlayout_->addSpacing(8);
+    body->addLayout(buttonrowlayout_);
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName("StatusBar");
+    StatusBar->setSizeGripEnabled(false);
+    layout->addWidget(StatusBar);
+
+    QObject::connect(PrevButton, &QPushButton::clicked, this, [this] { prevpage(); });
+    QObject::connect(NextButton, &QPushButton::clicked, this, [this] { nextpage(); });
+    QObject::connect(propertylistcbox, &QComboBox::activated, this,
+                     [this](int index) { setpageindex(index); });
+
+    if (const QScreen* screen = QApplication::primaryScreen()) {
+        move(screen->geometry().center() - rect().center());
+    }
+    // Keys reach the wizard before the control that has the focus.
+    qApp->installEventFilter(this);
+}
+
+// A wizard that goes without being closed still stores its page.
+twizardform::~twizardform() {
+    qApp->removeEventFilter(this);
+    finish();
+}
+
+QWidget* twizardform::addpage(const std::string& title) {
+    auto* page = new QWidget(propertynote);
+    page->setObjectName(QString::fromStdString(title));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(2);
+    propertynote->addWidget(page);
+    propertylistcbox->addItem(QString::fromStdString(title));
+    RefreshNavigation();
+    return page;
+}
+
+QPushButton* twizardform::addclosebutton(const std::string& name, const std::string& caption,
+                                         bool isdefault, bool iscancel) {
+    QPushButton* b = Button(this, name.c_str(), caption);
+    buttonrowlayout_->addWidget(b);
+    if (isdefault) {
+        b->setDefault(true);
+    }
+    QObject::connect(b, &QPushButton::clicked, this,
+                     [this, iscancel] { iscancel ? reject() : accept(); });
+    return b;
+}
+
+void twizardform::openstoredpage() {
+    int page = profile_->readinteger("lastpage", design_.lastpagedefault);
+    if (page > lastpageindex() || page < 0) {
+        page = lastpageindex();
+    }
+    setpageindex(page);
+    RefreshNavigation();
+}
+
+int twizardform::pageindex() const {
+    return propertynote->currentIndex();
+}
+
+int twizardform::lastpageindex() const {
+    return propertynote->count() - 1;
+}
+
+void twizardform::setpageindex(int index) {
+    if (index < 0 || index > lastpageindex()) {
+        return;
+    }
+    propertynote->setCurrentIndex(index);
+    RefreshNavigation();
+}
+
+void twizardform::RefreshNavigation() {
+    const int i = pageindex();
+    NextButton->setEnabled(i < lastpageindex());
+    PrevButton->setEnabled(i >= 1);
+    propertylistcbox->setCurrentIndex(i);
+    PageLabel->setText(QString::fromStdString(design_.counterprefix +
+                                              std::to_string(std::max(i, 0)) + "/" +
+                                              std::to_string(std::max(lastpageindex(), 0))));
+}
+
+void twizardform::finish() {
+    if (finished_) {
+        return;
+    }
+    finished_ = true;
+    profile_->writeinteger("lastpage", pageindex());
+    if (const WriteError e = profile_->save()) {
+        ReportWriteError(this, profile_->path(), *e);
+    }
+    closing();
+}
+
+void twizardform::done(int result) {
+    finish();
+    QDialog::done(result);
+}
+
+bool twizardform::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this && isActiveWindow()) {
+        auto& key = *static_cast<QKeyEvent*>(event);
+        if (IsCtrlTab(key)) {
+            nextpage(); // whether or not the button is enabled; past the end is ignored
+            return true;
+        }
+        if (IsCtrlShiftTab(key)) {
+            prevpage();
+            return true;
+        }
+        if (previewkey(key)) {
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool twizardform::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && design_.focuspagelistonactivate) {
+        propertylistcbox->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return QDialog::event(event);
+}
+
+void ReportWriteError(QWidget* parent, const std::string& path, const std::string& error) {
+    QMessageBox::warning(parent, QString::fromUtf8("保存エラー - Save Error"),
+                         QString::fromUtf8("ファイルを保存できませんでした。\n%1\n%2")
+                             .arg(QString::fromStdString(path), QString::fromStdString(error)));
+}
+
+} // namespace zimo

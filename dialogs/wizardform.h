@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+#include <string>
+
+#include "core/profiler.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QStatusBar;
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace zimo {
+
+// What tells one wizard from another.
+struct twizarddesign {
+    std::string name;          // component name; the profile is "profile_" + name
+    std::string caption;       // window caption
+    std::string counterprefix; // "Property: ", "Event: ", ...
+    int clientwidth = 0;
+    int clientheight = 0;
+    int lastpagedefault = 0; // "lastpage" when the profile has none
+    // Whether the page list takes the focus each time the window becomes active.
+    bool focuspagelistonactivate = false;
+};
+
+// The frame every wizard shares: the page list at the top, the page book in a sunken
+// frame, the counter with "<< 戻る(&P)", "次へ(&N)" and the wizard's closing buttons, and
+// an empty status strip. Fixed size, centred, no title-bar buttons; keys reach it before
+// its controls, so Ctrl+Tab and Ctrl+Shift+Tab turn the pages wherever the focus is.
+// Nothing is undone on closing: the pages write through as the user picks.
+class twizardform : public QDialog {
+public:
+    twizardform(twizarddesign design, const std::string& profilefolder, QWidget* parent = nullptr);
+    ~twizardform() override;
+
+    // A new page at the end of the book, its title at the end of the page list; the
+    // returned widget is the page's area, with an empty vertical layout.
+    QWidget* addpage(const std::string& title);
+    // A closing button after "次へ": it closes the wizard and nothing else. The default
+    // one answers Enter, the cancel one Esc and the window manager's close.
+    QPushButton* addclosebutton(const std::string& name, const std::string& caption, bool isdefault,
+                                bool iscancel);
+    // Opens the page stored under "lastpage" (beyond the last, or negative: the last one).
+    // Call it once the pages are in place.
+    void openstoredpage();
+
+    int pageindex() const;
+    int lastpageindex() const;
+    // Another page; outside the first and last page nothing happens.
+    void setpageindex(int index);
+    void nextpage() { setpageindex(pageindex() + 1); }
+    void prevpage() { setpageindex(pageindex() - 1); }
+
+    // The closing step, run once: stores the page as "lastpage", saves the profile, then
+    // the wizard's own closing. Closing the window runs it; the owner may run it too
+    // after exec() in case the loop ended otherwise.
+    void finish();
+
+    tprofiler& profile() { return *profile_; }
+    const twizarddesign& design() const { return design_; }
+
+    QComboBox* propertylistcbox;
+    QFrame* pageframe;
+    QStackedWidget* propertynote;
+    QLabel* PageLabel;
+    QPushButton* PrevButton;
+    QPushButton* NextButton;
+    QStatusBar* StatusBar;
+
+    void done(int result) override;
+
+protected:
+    // The wizard's own part of closing, after "lastpage" is stored.
+    virtual void closing() {}
+    // A key seen before the control with the focus; true consumes it.
+    virtual bool previewkey(QKeyEvent& /*event*/) { return false; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void RefreshNavigation();
+
+    twizarddesign design_;
+    std::unique_ptr<tprofiler> profile_;
+    QHBoxLayout* buttonrowlayout_ = nullptr;
+    bool finished_ = false;
+};
+
+// Tells the user that a file could not be written; what is in memory stays.
+void ReportWriteError(QWidget* parent, const std::string& path, const std::string& error);
+
+} // namespace zimo

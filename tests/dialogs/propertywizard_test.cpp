@@ -1,0 +1,280 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "dialogs/_propertywizardform.h"
+#include "display/colorpalettebutton.h"
+#include "display/gaugepanel.h"
+#include "display/simpletreeview.h"
+#include "tests/dialogs/fakemainwindow.h"
+#include "tests/support/qtwait.h"
+#include "tests/support/x11desktop.h"
+
+namespace zimo::test {
+namespace {
+
+class PropertyWizardTest : public ::testing::Test {
+protected:
+    void SetUp() override { ZIMO_REQUIRE_DISPLAY(); }
+    std::unique_ptr<Tpropertywizardform> Open() {
+        return std::make_unique<Tpropertywizardform>(main, main.folder.path());
+    }
+    // The user picks item in the selector, as a click in its list does.
+    static void Pick(Tpropertywizardform& w, const std::string& selector, int item) {
+        QComboBox* box = w.selector(selector);
+        box->setCurrentIndex(item);
+        emit box->activated(item);
+    }
+    FakeMainWindow main;
+};
+
+TEST_F(PropertyWizardTest, OpensOnItsPageWithItsCaptionAndSize) {
+    auto w = Open();
+    EXPECT_EQ(w->windowTitle().toStdString(), "プロパティウィザード - Property Wizard");
+    EXPECT_EQ(w->size(), QSize(449, 319));
+    EXPECT_EQ(w->propertylistcbox->count(), 14);
+    EXPECT_EQ(w->propertylistcbox->itemText(13).toStdString(), "エフェクト");
+    EXPECT_EQ(w->pageindex(), 1);
+    EXPECT_EQ(w->PageLabel->text().toStdString(), "Property: 1/13");
+    EXPECT_TRUE(w->CloseButton->isDefault());
+}
+
+TEST_F(PropertyWizardTest, SelectorsShowTheStoredValues) {
+    struct Case {
+        const char* key;
+        int value;
+        const char* selector;
+        const char* shown; // "" : no item selected
+    };
+    const Case cases[] = {
+        {"panelcontroltimer_interval", 33, "limitrefreshratecbox", "30fps"},
+        {"panelcontroltimer_interval", 2000, "limitrefreshratecbox", "01fps"},
+        {"panelcontroltimer_interval", 16, "limitrefreshratecbox", "60fps"},
+        {"panelcontroltimer_interval", 0, "limitrefreshratecbox", "60fps"},
+        {"lowflowcautionlimitrate", 12288, "lowflowcautionlimitratecbox", "12288B/s"},
+        {"lowflowcautionlimitrate", 16384, "lowflowcautionlimitratecbox", "16384B/s"},
+        {"lowflowcautionlimitrate", 5000, "lowflowcautionlimitratecbox", "0B/s"},
+        {"noflowlimitcount", 45, "noflowlimitcountcbox", "30秒停止で再接続"},
+        {"noflowlimitcount", 600, "noflowlimitcountcbox", "600秒（10分）停止で再接続"},
+        {"lowflowcautionlimitcount", 60, "lowflowcautionlimitcountcbox", "60秒（1分）で警告"},
+        {"lowflowcautionlimitcount", 7, "lowflowcautionlimitcountcbox", "警告しない"},
+        {"autoconnecttime", 23, "autoconnecttimecbox", "23時"},
+        {"autoconnecttime", 24, "autoconnecttimecbox", ""},
+        {"autodisconnect", 1, "autodisconnectcbox", "使用する"},
+        {"shutdownatautodisconnect", 0, "shutdownatautodisconnectcbox", "しない"},
+        {"vertical", 1, "verticalcbox", "縦置きにする"},
+        {"noflowoperationtype", 3, "noflowoperationtypecbox", ""},
+        {"telresetday", 0, "telresetdaycbox", "リセットしない"},
+        {"providerresetday", 31, "providerresetdaycbox", "31日にリセット"},
+        {"providerresetday", 32, "providerresetdaycbox", ""},
+    };
+    for (const Case& c : cases) {
+        main.integers.at(c.key) = c.value;
+        const auto before = main.integers;
+        auto w = Open();
+        EXPECT_EQ(w->selector(c.selector)->currentText().toStdString(), c.shown)
+            << c.key << " " << c.value;
+        w->finish();
+        EXPECT_EQ(main.integers, before) << "opening changed a setting: " << c.key;
+    }
+}
+
+TEST_F(PropertyWizardTest, PickingAnItemStoresItsValue) {
+    struct Case {
+        const char* selector;
+        int item;
+        const char* key;
+        int stored;
+    };
+    const Case cases[] = {
+        {"limitrefreshratecbox", 59, "panelcontroltimer_interval", 16},
+        {"limitrefreshratecbox", 0, "panelcontroltimer_interval", 1000},
+        {"limitrefreshratecbox", 29, "panelcontroltimer_interval", 33},
+        {"noflowlimitcountcbox", 3, "noflowlimitcount", 60},
+        {"noflowlimitcountcbox", 0, "noflowlimitcount", 4},
+        {"lowflowcautionlimitcountcbox", 0, "lowflowcautionlimitcount", 0},
+        {"lowflowcautionlimitcountcbox", 8, "lowflowcautionlimitcount", 600},
+        {"lowflowcautionlimitratecbox", 16, "lowflowcautionlimitrate", 16384},
+        {"lowflowcautionlimitratecbox", 0, "lowflowcautionlimitrate", 0},
+        {"autoconnectcbox", 1, "autoconnect", 1},
+        {"autoconnecttimecbox", 5, "autoconnecttime", 5},
+        {"autodisconnecttimecbox", 0, "autodisconnecttime", 0},
+        {"shutdownatautodisconnectcbox", 1, "shutdownatautodisconnect", 1},
+        {"noflowoperationtypecbox", 2, "noflowoperationtype", 2},
+        {"telresetdaycbox", 15, "telresetday", 15},
+        {"providerresetdaycbox", 0, "providerresetday", 0},
+    };
+    auto w = Open();
+    for (const Case& c : cases) {
+        Pick(*w, c.selector, c.item);
+        EXPECT_EQ(main.integers.at(c.key), c.stored) << c.selector << " " << c.item;
+    }
+}
+
+TEST_F(PropertyWizardTest, VerticalGoesThroughItsSetterThenTheDefaultSizes) {
+    auto w = Open();
+    main.steps.clear();
+    Pick(*w, "verticalcbox", 1);
+    EXPECT_EQ(main.steps, (std::vector<std::string>{"set vertical=1", "run defaultsizingbutton"}));
+}
+
+TEST_F(PropertyWizardTest, PanelChecksNotifyOnlyOnTheUsersClick) {
+    main.gaugepanel("totalteltimepanel").setVisible(false);
+    main.integers.at("rasratepanelvisible") = 0;
+    auto w = Open();
+    EXPECT_FALSE(main.Did("settingschanged"));
+    EXPECT_TRUE(w->currentteltimepanelcbox->isChecked());
+    EXPECT_FALSE(w->totalteltimepanelcbox->isChecked());
+    EXPECT_FALSE(w->rasratepanelcbox->isChecked());
+    w->setpageindex(3);
+    w->show();
+    ASSERT_TRUE(WaitFor([&] { return w->currentteltimepanelcbox->isVisible(); }));
+    main.steps.clear();
+    QTest::mouseClick(w->currentteltimepanelcbox, Qt::LeftButton);
+    EXPECT_TRUE(main.gaugepanel("currentteltimepanel").isHidden());
+    EXPECT_EQ(main.steps, (std::vector<std::string>{"layout", "settingschanged"}));
+    main.steps.clear();
+    QTest::mouseClick(w->rasratepanelcbox, Qt::LeftButton);
+    EXPECT_EQ(main.steps,
+              (std::vector<std::string>{"set rasratepanelvisible=1", "layout", "settingschanged"}));
+}
+
+TEST_F(PropertyWizardTest, TransparencyGoesToAllSevenPanelsAndTheMenuMark) {
+    const char* names[] = {"currentteltimepanel", "currentprovidertimepanel",
+                           "totalteltimepanel",   "totalprovidertimepanel",
+                           "rassendsizepanel",    "rasreceivesizepanel",
+                           "statuspanel"};
+    main.gaugepanel("totalteltimepanel").SetTransparentBackground(false);
+    auto w = Open();
+    EXPECT_EQ(w->selector("transparentbackgroundcbox")->currentText().toStdString(), "透過");
+    Pick(*w, "transparentbackgroundcbox", 0);
+    for (const char* n : names) {
+        EXPECT_FALSE(main.gaugepanel(n).TransparentBackground()) << n;
+    }
+    EXPECT_FALSE(main.menuchecks.at("transparentbackgroundbutton"));
+    Pick(*w, "transparentforegroundcbox", 0);
+    Pick(*w, "transparentbackgroundhalftonecbox", 0);
+    Pick(*w, "transparentbackgroundcbox", 1);
+    for (const char* n : names) {
+        EXPECT_TRUE(main.gaugepanel(n).TransparentBackground()) << n;
+        EXPECT_FALSE(main.gaugepanel(n).TransparentForeground()) << n;
+        EXPECT_FALSE(main.gaugepanel(n).TransparentBackgroundHalftone()) << n;
+    }
+    EXPECT_TRUE(main.menuchecks.at("transparentbackgroundbutton"));
+    EXPECT_FALSE(main.menuchecks.at("transparentforegroundbutton"));
+    EXPECT_FALSE(main.menuchecks.at("transparentbackgroundhalftonebutton"));
+}
+
+TEST_F(PropertyWizardTest, EffectsFollowTheStatusPanelAndGoToEveryPanel) {
+    main.gaugepanel("statuspanel").SetInterlace(true);
+    auto w = Open();
+    EXPECT_EQ(w->selector("interlacecbox")->currentIndex(), 1);
+    EXPECT_EQ(w->selector("gaugevisiblecbox")->currentIndex(), 1);
+    Pick(*w, "gaugevisiblecbox", 0);
+    Pick(*w, "interlacecbox", 0);
+    for (const auto& [name, panel] : main.panels) {
+        EXPECT_FALSE(panel->GaugeVisible()) << name;
+        EXPECT_FALSE(panel->Interlace()) << name;
+    }
+}
+
+TEST_F(PropertyWizardTest, GaugeEditorStartsOnTheFirstPanelAndTheRootDisablesIt) {
+    auto w = Open();
+    tgaugepanel& first = main.gaugepanel("currentteltimepanel");
+    ASSERT_EQ(w->editedpanel(), &first);
+    EXPECT_TRUE(w->configrationlist->rootnode()->isExpanded());
+    EXPECT_EQ(w->configrationlist->selecteditemindex(), 0);
+    EXPECT_EQ(w->gaugeleftcolorpalettebutton->Color(), first.GaugeLeftColor());
+    EXPECT_EQ(w->gaugerightcolorpalettebutton->Color(), first.GaugeRightColor());
+    EXPECT_EQ(w->titlecolorpalettebutton->Color(), first.TitleColor());
+    EXPECT_EQ(w->titlefontcopy(), first.TitleFont());
+    const std::vector<QWidget*> controls = {
+        w->gaugeleftcolorpalettebutton, w->gaugerightcolorpalettebutton,
+        w->changetitlefontbutton,       w->titlecolorpalettebutton,
+        w->changevaluefontbutton,       w->valuecolorpalettebutton};
+    w->configrationlist->setCurrentItem(w->configrationlist->rootnode());
+    EXPECT_EQ(w->editedpanel(), nullptr);
+    for (QWidget* c : controls) {
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    }
+    w->configrationlist->selectitem(6);
+    EXPECT_EQ(w->editedpanel(), &main.gaugepanel("statuspanel"));
+    EXPECT_EQ(w->valuecolorpalettebutton->Color(), main.gaugepanel("statuspanel").ValueColor());
+    for (QWidget* c : controls) {
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    }
+}
+
+// Answers the next colour dialog with colour, or cancels it when colour is negative.
+void AnswerColorDialog(QTimer& poll, tcolor colour) {
+    QObject::connect(&poll, &QTimer::timeout, [&poll, colour] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        poll.stop();
+        if (colour < 0) {
+            dialog->reject();
+            return;
+        }
+        dialog->setCurrentColor(QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)));
+        dialog->accept();
+    });
+    poll.start(20);
+}
+
+TEST_F(PropertyWizardTest, AChosenColourGoesToTheEditedPanelWithTheOtherFive) {
+    auto w = Open();
+    w->configrationlist->selectitem(2);
+    tgaugepanel& edited = main.gaugepanel("totalteltimepanel");
+    const tcolor before = edited.GaugeRightColor();
+    const tcolor chosen = MakeColor(10, 200, 30);
+    QTimer poll;
+    AnswerColorDialog(poll, chosen);
+    w->gaugeleftcolorpalettebutton->setFocus();
+    QTest::keyClick(w->gaugeleftcolorpalettebutton, Qt::Key_Space);
+    EXPECT_EQ(w->gaugeleftcolorpalettebutton->Color(), chosen);
+    EXPECT_EQ(edited.GaugeLeftColor(), chosen);
+    EXPECT_EQ(edited.GaugeRightColor(), before);
+    EXPECT_EQ(main.gaugepanel("currentteltimepanel").GaugeLeftColor(),
+              MainWindowPanels()[0].gaugeleftcolor);
+
+    QTimer cancel;
+    AnswerColorDialog(cancel, -1);
+    QTest::keyClick(w->titlecolorpalettebutton, Qt::Key_Space);
+    EXPECT_EQ(edited.TitleColor(), MainWindowPanels()[2].titlecolor);
+}
+
+TEST_F(PropertyWizardTest, ClosingStoresThePageAndTheCustomColours) {
+    {
+        auto w = Open();
+        w->setpageindex(12);
+        w->show();
+        ASSERT_TRUE(WaitFor([&] { return w->isActiveWindow(); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+    }
+    EXPECT_TRUE(std::filesystem::exists(main.folder.path() + "customcolors_colordialogex"));
+    auto again = Open();
+    EXPECT_EQ(again->pageindex(), 12);
+    EXPECT_EQ(again->PageLabel->text().toStdString(), "Property: 12/13");
+}
+
+TEST_F(PropertyWizardTest, CaptionsMoveTheFocusToTheirControls) {
+    auto w = Open();
+    w->setpageindex(4);
+    w->show();
+    ASSERT_TRUE(WaitFor([&] { return w->isActiveWindow(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w->selector("limitrefreshratecbox"));
+}
+
+} // namespace
+} // namespace zimo::test

@@ -1,0 +1,155 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "dialogs/wizardform.h"
+#include "tests/support/qtwait.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/x11desktop.h"
+
+namespace zimo::test {
+namespace {
+
+class Wizard final : public twizardform {
+public:
+    Wizard(const std::string& folder, int lastpagedefault, bool focuslist)
+        : twizardform(
+              {"testwizardform", "Test Wizard", "Test: ", 300, 200, lastpagedefault, focuslist},
+              folder) {
+        for (const char* title : {"one", "two", "three"}) {
+            addpage(title);
+        }
+        CloseButton = addclosebutton("CloseButton", "閉じる(&C)", true, true);
+        openstoredpage();
+    }
+    void closing() override { ++closings; }
+    QPushButton* CloseButton;
+    int closings = 0;
+};
+
+class WizardFormTest : public ::testing::Test {
+protected:
+    void SetUp() override { ZIMO_REQUIRE_DISPLAY(); }
+    void StoreLastPage(int page) {
+        tprofiler("profile_testwizardform", folder.path()).writeinteger("lastpage", page);
+    }
+    int StoredLastPage() {
+        return tprofiler("profile_testwizardform", folder.path()).readinteger("lastpage", -99);
+    }
+    TempFolder folder;
+};
+
+std::string Counter(const Wizard& w) {
+    return w.PageLabel->text().toStdString();
+}
+
+TEST_F(WizardFormTest, CounterButtonsAndPageListFollowThePage) {
+    Wizard w(folder.path(), 0, false);
+    EXPECT_EQ(w.windowTitle().toStdString(), "Test Wizard");
+    EXPECT_EQ(w.size(), QSize(300, 200));
+    EXPECT_EQ(w.propertylistcbox->count(), 3);
+    EXPECT_EQ(w.propertylistcbox->maxVisibleItems(), 16);
+    struct Case {
+        int page;
+        const char* counter;
+        bool prev, next;
+    };
+    for (const Case& c : {Case{0, "Test: 0/2", false, true}, Case{1, "Test: 1/2", true, true},
+                          Case{2, "Test: 2/2", true, false}}) {
+        w.setpageindex(c.page);
+        EXPECT_EQ(Counter(w), c.counter);
+        EXPECT_EQ(w.PrevButton->isEnabled(), c.prev) << c.page;
+        EXPECT_EQ(w.NextButton->isEnabled(), c.next) << c.page;
+        EXPECT_EQ(w.propertylistcbox->currentIndex(), c.page);
+    }
+    w.setpageindex(3);
+    w.setpageindex(-1);
+    EXPECT_EQ(w.pageindex(), 2);
+    emit w.propertylistcbox->activated(0);
+    EXPECT_EQ(w.pageindex(), 0);
+}
+
+// X11 sends Ctrl+Shift+Tab as Backtab; some input paths keep Tab with Shift held.
+TEST_F(WizardFormTest, CtrlTabTurnsThePagesWhereverTheFocusIs) {
+    Wizard w(folder.path(), 0, false);
+    w.show();
+    ASSERT_TRUE(WaitFor([&] { return w.isActiveWindow(); }));
+    w.NextButton->setFocus();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(w.pageindex(), 1);
+    QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier); // past the last: ignored
+    EXPECT_EQ(w.pageindex(), 2);
+    QTest::keyClick(w.propertylistcbox, Qt::Key_Backtab, Qt::ControlModifier);
+    EXPECT_EQ(w.pageindex(), 1);
+    QTest::keyClick(w.propertylistcbox, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.pageindex(), 0);
+    QTest::keyClick(w.propertylistcbox, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.pageindex(), 0);
+    EXPECT_EQ(Counter(w), "Test: 0/2");
+}
+
+TEST_F(WizardFormTest, StoredPageOpensAndClosingStoresItOnce) {
+    struct Case {
+        int stored; // -100: none stored
+        int lastpagedefault;
+        int opens;
+    };
+    for (const Case& c :
+         {Case{-100, 1, 1}, Case{-100, 0, 0}, Case{2, 0, 2}, Case{99, 0, 2}, Case{-1, 1, 2}}) {
+        TempFolder fresh;
+        if (c.stored != -100) {
+            tprofiler("profile_testwizardform", fresh.path()).writeinteger("lastpage", c.stored);
+        }
+        Wizard w(fresh.path(), c.lastpagedefault, false);
+        EXPECT_EQ(w.pageindex(), c.opens) << c.stored;
+    }
+    Wizard w(folder.path(), 0, false);
+    w.setpageindex(1);
+    w.show();
+    ASSERT_TRUE(WaitFor([&] { return w.isVisible(); }));
+    w.close(); // as the window manager's close does
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_EQ(StoredLastPage(), 1);
+    w.finish();
+    EXPECT_EQ(w.closings, 1);
+}
+
+TEST_F(WizardFormTest, FocusGoesToThePageListOnActivationOnlyWhenAsked) {
+    for (const bool focuslist : {true, false}) {
+        Wizard w(folder.path(), 0, focuslist);
+        w.show();
+        ASSERT_TRUE(WaitFor([&] { return w.isActiveWindow(); }));
+        w.NextButton->setFocus();
+        QWidget other;
+        other.setGeometry(20, 20, 100, 100);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(WaitFor([&] { return other.isActiveWindow(); }));
+        w.activateWindow();
+        ASSERT_TRUE(WaitFor([&] { return w.isActiveWindow(); }));
+        Drain();
+        EXPECT_EQ(QApplication::focusWidget(),
+                  focuslist ? static_cast<QWidget*>(w.propertylistcbox) : w.NextButton);
+    }
+}
+
+TEST_F(WizardFormTest, EnterAndEscCloseThroughTheClosingButton) {
+    for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        Wizard w(folder.path(), 0, true);
+        w.show();
+        ASSERT_TRUE(WaitFor([&] { return w.isActiveWindow(); }));
+        QTest::keyClick(w.propertylistcbox, static_cast<Qt::Key>(key));
+        EXPECT_TRUE(WaitFor([&] { return !w.isVisible(); })) << key;
+        EXPECT_EQ(w.closings, 1);
+    }
+}
+
+} // namespace
+} // namespace zimo::test
