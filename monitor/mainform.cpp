@@ -30,6 +30,10 @@ constexpr int IriaAltA = 63;
 
 } // namespace
 
+Panel PanelNamed(const std::string& name) {
+    return PanelNames.at(name);
+}
+
 // Not QApplication::quit, which closes (hides) every window before the loop ends.
 void EndProgram() {
     QCoreApplication::exit(0);
@@ -78,9 +82,10 @@ void Tmainform::setdefaults() {
     }
 }
 
+// The monitor's keys first: the framework's part ends by writing the file.
 void Tmainform::saveprofile() {
-    ttransparentprimaryform::saveprofile();
     core_->SaveSettings(windowprofile());
+    ttransparentprimaryform::saveprofile();
 }
 
 void Tmainform::firstbootaction() {

@@ -19,6 +19,9 @@ namespace zimo {
 // settings saved afterwards say whether the window was shown.
 void EndProgram();
 
+// The panel of a component name ("statuspanel").
+Panel PanelNamed(const std::string& name);
+
 // What the program block hands the main window.
 struct MainformSetup {
     tformsetup form;
@@ -49,6 +52,8 @@ public:
     void PopupRefresh();
     void OpenPopupMenu(const QPoint& globalPosition);
     QAction* action(const std::string& name) const;
+    void OpenPropertyWizard();
+    void OpenEventWizard();
 
     // MonitorView
     std::string PanelTitle(Panel p) const override;
@@ -86,6 +91,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    friend class MainformWizardAccess;
+    template <class Wizard> void RunWizard();
     QAction* AddCommand(QMenu& menu, const char* name, const char* caption,
                         std::function<void()> run, const QKeySequence& shortcut = {});
     void BuildMenu();

@@ -95,16 +95,17 @@ void Tmainform::BuildMenu() {
         }
     });
     menu_.addSeparator()->setObjectName("N6");
-    // The wizards and the bill log viewer take their places here once they exist.
-    const std::tuple<const char*, const char*, const char*> dialogs[] = {
-        {"callpropertybutton", "プロパティ(&R)...", "Ctrl+R"},
-        {"callservicewizardbutton", "サービスのプロパティ(&G)...", "Ctrl+G"},
-        {"calleventwizardbutton", "イベント(&E)...", "Ctrl+E"}};
-    for (const auto& [name, caption, key] : dialogs) {
-        AddCommand(
-            menu_, name, caption, [] {}, QKeySequence(key))
-            ->setEnabled(false);
-    }
+    AddCommand(
+        menu_, "callpropertybutton", "プロパティ(&R)...", [this] { OpenPropertyWizard(); },
+        QKeySequence("Ctrl+R"));
+    // The service wizard takes its place here once it exists.
+    AddCommand(
+        menu_, "callservicewizardbutton", "サービスのプロパティ(&G)...", [] {},
+        QKeySequence("Ctrl+G"))
+        ->setEnabled(false);
+    AddCommand(
+        menu_, "calleventwizardbutton", "イベント(&E)...", [this] { OpenEventWizard(); },
+        QKeySequence("Ctrl+E"));
     QMenu* rates = menu_.addMenu(QString::fromUtf8("リフレッシュレート(&M)..."));
     rates->setObjectName("K1fpsS1");
     const std::tuple<const char*, const char*, int> rateItems[] = {

@@ -1,9 +1,18 @@
 #include "monitor/mainform.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <algorithm>
+#include <QTest>
+#include <QTimer>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
 
+#include "dialogs/_eventwizardform.h"
+#include "dialogs/_propertywizardform.h"
+#include "display/simpletreeview.h"
 #include "dialup/simulatedline.h"
 #include "platform/manualclock.h"
 #include "platform/x11desktopservices.h"
@@ -49,7 +58,7 @@ protected:
                                  sound,
                                  power,
                                  [](const std::string&) { return true; },
-                                 [](const std::string&) {},
+                                 [this](const std::string& line) { traces.push_back(line); },
                                  nullptr,
                                  [this] {
                                      clock.AdvanceSecond();
@@ -78,8 +87,23 @@ protected:
     NoPower power;
     std::unique_ptr<X11DesktopServices> desktop;
     std::unique_ptr<SimulatedLine> line;
+    std::vector<std::string> traces; // outlives the window, which traces its end
     tformptr<Tmainform> form;
 };
+
+// Runs check on the first modal dialog of type Dialog that opens, then closes it with Esc.
+template <class Dialog> void OnNextDialog(QTimer& poll, std::function<void(Dialog&)> check) {
+    QObject::connect(&poll, &QTimer::timeout, [&poll, check] {
+        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isActiveWindow()) {
+            return;
+        }
+        poll.stop();
+        check(*dialog);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    poll.start(20);
+}
 
 TEST_F(MainformTest, FirstStartOpensAtItsDefaultsWithFivePanels) {
     Open();
@@ -185,6 +209,61 @@ TEST_F(MainformTest, IriaGetsItsCommandAtTheTopOfEachMinute) {
     form->PopupRefresh();
     EXPECT_EQ(form->action("getiriahandlebutton")->text().toStdString(),
               "ハンドル取得(&G) - [未取得]");
+}
+
+TEST_F(MainformTest, CtrlROpensThePropertyWizardOverTheRunningMonitor) {
+    MakeFolders(Folder());
+    {
+        tprofiler p("profile_mainform", Folder());
+        p.writeinteger("panelcontroltimer_interval", 2000);
+        p.writeinteger("noflowlimitcount", 45);
+    }
+    Open();
+    form->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return form->isActiveWindow(); }));
+    bool seen = false;
+    QTimer poll;
+    OnNextDialog<Tpropertywizardform>(poll, [&](Tpropertywizardform& w) {
+        seen = true;
+        EXPECT_EQ(w.selector("limitrefreshratecbox")->currentText().toStdString(), "01fps");
+        EXPECT_EQ(w.selector("noflowlimitcountcbox")->currentText().toStdString(),
+                  "30秒停止で再接続");
+        QComboBox* rates = w.selector("lowflowcautionlimitratecbox");
+        rates->setCurrentIndex(4);
+        emit rates->activated(4);
+        EXPECT_EQ(form->core().settings.lowflowcautionlimitrate, 4096);
+    });
+    QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(traces.end() - std::find(traces.begin(), traces.end(),
+                                       "{Zimo} - Call Property Wizard"),
+              2);
+    EXPECT_EQ(traces.back(), "{Zimo} - Release Property Wizard");
+    // Saved after closing, and what was only shown is stored as it was.
+    const tprofiler saved("profile_mainform", Folder());
+    EXPECT_EQ(saved.readinteger("lowflowcautionlimitrate", 0), 4096);
+    EXPECT_EQ(saved.readinteger("panelcontroltimer_interval", 0), 2000);
+    EXPECT_EQ(saved.readinteger("noflowlimitcount", 0), 45);
+    EXPECT_EQ(form->core().panelcontroltimer().interval(), 2000);
+}
+
+TEST_F(MainformTest, CtrlEOpensTheEventWizardAndWhatIsTypedIsSaved) {
+    Open();
+    form->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return form->isActiveWindow(); }));
+    bool seen = false;
+    QTimer poll;
+    OnNextDialog<Teventwizardform>(poll, [&](Teventwizardform& w) {
+        seen = true;
+        QTreeWidgetItem* programs = w.eventlist->rootnode()->child(1);
+        w.eventlist->setCurrentItem(programs->child(2)); // 接続時2
+        QTest::keyClicks(w.executeelementedit, "/bin/true");
+        EXPECT_EQ(form->core().settings.executablefileatconnected[2], "/bin/true");
+    });
+    QTest::keyClick(form.get(), Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(seen);
+    const tprofiler saved("profile_mainform", Folder());
+    EXPECT_EQ(saved.readstring("executablefileatconnected2", ""), "/bin/true");
 }
 
 } // namespace

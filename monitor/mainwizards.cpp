@@ -1,0 +1,34 @@
+// The main window's dialogs that edit its settings: each runs modally, and the settings
+// are saved once it has closed.
+#include <QCoreApplication>
+
+#include "dialogs/_eventwizardform.h"
+#include "dialogs/_propertywizardform.h"
+#include "monitor/mainform.h"
+#include "monitor/wizardaccess.h"
+
+namespace zimo {
+
+template <class Wizard> void Tmainform::RunWizard() {
+    QCoreApplication::processEvents();
+    {
+        MainformWizardAccess access(*this);
+        Wizard wizard(access, setup_.form.profilefolder, this);
+        wizard.exec();
+        wizard.finish(); // when the loop ended without the wizard closing
+    }
+    QCoreApplication::processEvents();
+    saveprofile();
+}
+
+void Tmainform::OpenPropertyWizard() {
+    setup_.platform.trace("{Zimo} - Call Property Wizard");
+    RunWizard<Tpropertywizardform>();
+    setup_.platform.trace("{Zimo} - Release Property Wizard");
+}
+
+void Tmainform::OpenEventWizard() {
+    RunWizard<Teventwizardform>();
+}
+
+} // namespace zimo

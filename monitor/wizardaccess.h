@@ -1,0 +1,33 @@
+#pragma once
+
+#include "dialogs/mainwindowaccess.h"
+
+namespace zimo {
+
+class Tmainform;
+
+// The main window as its wizards edit it: the monitor's settings by their keys, its
+// panels by name, its menu commands.
+class MainformWizardAccess final : public tmainwindowaccess {
+public:
+    explicit MainformWizardAccess(Tmainform& form) : form_(form) {}
+
+    int integersetting(const std::string& key) const override;
+    void setintegersetting(const std::string& key, int value) override;
+    std::string textsetting(const std::string& key) const override;
+    void settextsetting(const std::string& key, const std::string& value) override;
+    tgaugepanel& gaugepanel(const std::string& name) override;
+    void runcommand(const std::string& name) override;
+    void setmenucheck(const std::string& name, bool checked) override;
+    void layoutpanels() override;
+    void settingschanged() override;
+    bool stayontop() const override;
+    void setstayontop(bool value) override;
+    void playsound(const std::string& element) override;
+    void startprogram(const std::string& path) override;
+
+private:
+    Tmainform& form_;
+};
+
+} // namespace zimo
