@@ -1,7 +1,6 @@
 #include "dialogs/wizardform.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
@@ -12,6 +11,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "display/fonts.h"
 

@@ -2,9 +2,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <algorithm>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,8 +12,8 @@
 
 #include "dialogs/_eventwizardform.h"
 #include "dialogs/_propertywizardform.h"
-#include "display/simpletreeview.h"
 #include "dialup/simulatedline.h"
+#include "display/simpletreeview.h"
 #include "platform/manualclock.h"
 #include "platform/x11desktopservices.h"
 #include "tests/support/qtwait.h"
@@ -235,9 +235,8 @@ TEST_F(MainformTest, CtrlROpensThePropertyWizardOverTheRunningMonitor) {
     });
     QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
     ASSERT_TRUE(seen);
-    EXPECT_EQ(traces.end() - std::find(traces.begin(), traces.end(),
-                                       "{Zimo} - Call Property Wizard"),
-              2);
+    EXPECT_EQ(
+        traces.end() - std::find(traces.begin(), traces.end(), "{Zimo} - Call Property Wizard"), 2);
     EXPECT_EQ(traces.back(), "{Zimo} - Release Property Wizard");
     // Saved after closing, and what was only shown is stored as it was.
     const tprofiler saved("profile_mainform", Folder());
