@@ -43,6 +43,5 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   echo "Tests run on the virtual display $DISPLAY$(wm_running && echo ' with openbox')."
 fi
 
-# A test that waits on the window manager may, rarely, lose a race with it; a second
-# run tells such a loss from a fault, which fails both times.
-ctest --test-dir build --output-on-failure -j "$(nproc)" --repeat until-pass:2
+# No test is run twice: one that fails now and then is a fault to find.
+ctest --test-dir build --output-on-failure -j "$(nproc)"

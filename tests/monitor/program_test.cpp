@@ -46,7 +46,9 @@ TEST_F(ProgramTest, SecondCopyEndsAtOnceAndAPeerClosesTheFirst) {
     auto first = Start();
     ASSERT_TRUE(WaitUntil([&] { return Published() > 0; }));
     const WindowId window = Published();
-    EXPECT_EQ(windows->WindowText(window), "Dravin Zimo");
+    // The id is published before the caption is set: wait for the caption to arrive.
+    EXPECT_TRUE(WaitUntil([&] { return windows->WindowText(window) == "Dravin Zimo"; }))
+        << windows->WindowText(window);
 
     auto second = Start();
     EXPECT_EQ(second->WaitForExit(), 0);
