@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QTimer>
 #include <QUrl>
 
 #include "core/paths.h"
@@ -109,6 +110,9 @@ bool tprimaryform::ShowHelp() const {
 
 void tprimaryform::formshow() {
     applytaskbarvisible();
+    // Once more after the window's map request has gone out: a window manager that is
+    // still letting go of the window hidden a moment ago drops the state it had.
+    QTimer::singleShot(0, this, [this] { applytaskbarvisible(); });
     if (trayicon_) {
         trayicon_->hide();
     }

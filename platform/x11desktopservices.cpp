@@ -92,20 +92,19 @@ void X11DesktopServices::SetSkipTaskbar(QWidget& window, bool skip) {
     const xcb_atom_t skipTaskbar = Atom("_NET_WM_STATE_SKIP_TASKBAR");
     Freed<xcb_get_window_attributes_reply_t> attributes{xcb_get_window_attributes_reply(
         connection_, xcb_get_window_attributes(connection_, id), nullptr)};
-    if (attributes.p && attributes.p->map_state != XCB_MAP_STATE_UNMAPPED) {
-        // A managed window's state belongs to the window manager: ask it.
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = id;
-        event.type = state;
-        event.data.data32[0] = skip ? kNetWmStateAdd : kNetWmStateRemove;
-        event.data.data32[1] = skipTaskbar;
-        event.data.data32[3] = 1; // from an application
-        xcb_send_event(connection_, 0, root_,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&event));
-    } else {
+    // A managed window's state belongs to the window manager: ask it. Asked for an unmapped
+    // window too, the manager applies it if it takes the window on before the request
+    // (a window shown again), and drops it otherwise.
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = state;
+    event.data.data32[0] = skip ? kNetWmStateAdd : kNetWmStateRemove;
+    event.data.data32[1] = skipTaskbar;
+    event.data.data32[3] = 1; // from an application
+    const bool mapped = attributes.p && attributes.p->map_state != XCB_MAP_STATE_UNMAPPED;
+    if (!mapped) {
         // Unmapped: the property is read when it is mapped (Qt keeps atoms it finds there).
         Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(
             connection_, xcb_get_property(connection_, 0, id, state, XCB_ATOM_ATOM, 0, 64),
@@ -122,6 +121,9 @@ void X11DesktopServices::SetSkipTaskbar(QWidget& window, bool skip) {
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
                             static_cast<std::uint32_t>(atoms.size()), atoms.data());
     }
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
     xcb_flush(connection_);
 }
 
