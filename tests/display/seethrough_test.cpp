@@ -205,6 +205,9 @@ TEST_F(SeeThroughTest, Message1708BringsItForwardAnd1710TakesANewCapture) {
     tbitmapex before = *form->BackgroundCapture();
     desktop.windows().PostMessage(id, 1708, 0, 0);
     EXPECT_TRUE(WaitFor([&] { return Above(id, cover); }));
+    // The window manager acts on the activation after the raise; had it not yet, it
+    // would raise the window again over the next cover.
+    ASSERT_TRUE(desktop.SyncWithWindowManager(cover));
     Drain();
     EXPECT_TRUE(form->BackgroundCapture()->SharesStorageWith(before));
 

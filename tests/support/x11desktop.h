@@ -94,6 +94,26 @@ public:
         return runs;
     }
 
+    // Returns once the window manager has handled what it was asked before: it toggles a
+    // harmless state of a window it manages and waits until the manager has written it.
+    bool SyncWithWindowManager(WindowId managed) {
+        const xcb_atom_t pager = windows_->Atom("_NET_WM_STATE_SKIP_PAGER");
+        const bool before = HasState(managed, pager);
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = static_cast<xcb_window_t>(managed);
+        event.type = windows_->Atom("_NET_WM_STATE");
+        event.data.data32[0] = 2; // toggle
+        event.data.data32[1] = pager;
+        event.data.data32[3] = 1;
+        xcb_send_event(windows_->connection(), 0, windows_->root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(windows_->connection());
+        return WaitUntil([&] { return HasState(managed, pager) != before; });
+    }
+
     // The next message posted to a window of this desktop's connection.
     std::optional<PostedMessage> NextMessage() {
         std::optional<PostedMessage> message;
@@ -111,6 +131,21 @@ public:
     }
 
 private:
+    bool HasState(WindowId window, xcb_atom_t atom) {
+        xcb_connection_t* c = windows_->connection();
+        const auto cookie = xcb_get_property(c, 0, static_cast<xcb_window_t>(window),
+                                             windows_->Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+        bool has = false;
+        if (reply != nullptr && reply->format == 32) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            has = std::find(atoms, atoms + xcb_get_property_value_length(reply) / 4, atom) !=
+                  atoms + xcb_get_property_value_length(reply) / 4;
+        }
+        std::free(reply);
+        return has;
+    }
+
     void Iconify(WindowId window) {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
