@@ -190,18 +190,17 @@ void Tpropertywizardform::BuildSettingPages() {
                   "この機能を使うと、フローの無い無駄な接続時間を短縮することができます。",
                   "このイベントを有効にするか、もしくは何秒で警告するかを設定して下さい。"});
     lowflow.space(4);
-    Selector(lowflow, "lowflowcautionlimitratecbox", "許容限度(&F)",
-             NumberedItems("%dB/s", 0, 16)); // replaced below by the byte counts
+    std::vector<std::string> rates;
+    for (int i = 0; i <= 16; ++i) {
+        rates.push_back(std::to_string(i * 1024) + "B/s");
+    }
+    Selector(lowflow, "lowflowcautionlimitratecbox", "許容限度(&F)", rates);
     Selector(lowflow, "lowflowcautionlimitcountcbox", "許容時間(&T)",
              Seconds("で警告", "警告しない"));
     lowflow.space(4);
     lowflow.text({"このスイッチはイベントを発生させるか否かをコントロールするものです。",
                   "再生するWaveファイル自体はイベントウィザードで指定して下さい。"});
     lowflow.stretch();
-    QComboBox* rates = selectors_.at("lowflowcautionlimitratecbox");
-    for (int i = 0; i < rates->count(); ++i) {
-        rates->setItemText(i, QString::number(i * 1024) + "B/s");
-    }
 
     twizardpage noflow(addpage("ノーフローオートリコネクト"));
     noflow.text({"必要があれば、一定時間フローが停止したときに回線を自動的に再接続すること",

@@ -17,6 +17,7 @@ namespace zimo {
 class tcolorpalettebutton;
 class tgaugepanel;
 class tsimpletreeview;
+class twizardpage;
 
 // Every setting of the main window and the look of its panels, one question a page.
 // Each pick takes effect in the main window at once; closing keeps everything.
@@ -57,7 +58,7 @@ private:
     void BuildSettingPages();
     void BuildGaugeEditor();
     void BuildLookPages();
-    QComboBox* Selector(class twizardpage& page, const char* name, const char* caption,
+    QComboBox* Selector(twizardpage& page, const char* name, const char* caption,
                         const std::vector<std::string>& items);
     void ShowSettings();
     void ShowPanelChecks();
@@ -67,7 +68,6 @@ private:
     void ChooseFontOf(tfont& copy);
     void Apply();
     void SetTransparency(int which, bool value);
-    void SetEveryPanel(bool (tgaugepanel::*)() const, void (tgaugepanel::*)(bool), bool value);
 
     tmainwindowaccess& main_;
     std::map<std::string, QComboBox*> selectors_;
