@@ -115,7 +115,8 @@ Teventwizardform::Teventwizardform(tmainwindowaccess& main, const std::string& p
 
     eventlist->rootnode()->setExpanded(true);
     eventlist->setCurrentItem(eventlist->rootnode());
-    SelectionChanged(); // the root may have been selected before the connection
+    SelectionChanged();    // the root may have been selected before the connection
+    eventlist->setFocus(); // the tree is where the user starts
     openstoredpage();
 }
 

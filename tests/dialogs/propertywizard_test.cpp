@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -22,7 +23,13 @@ namespace {
 
 class PropertyWizardTest : public ::testing::Test {
 protected:
-    void SetUp() override { ZIMO_REQUIRE_DISPLAY(); }
+    void SetUp() override {
+        ZIMO_REQUIRE_DISPLAY();
+        // Qt's colour dialog keeps its own copy of the custom colours in the user's
+        // settings; in test mode that goes to a test folder.
+        QStandardPaths::setTestModeEnabled(true);
+    }
+    void TearDown() override { QStandardPaths::setTestModeEnabled(false); }
     std::unique_ptr<Tpropertywizardform> Open() {
         return std::make_unique<Tpropertywizardform>(main, main.folder.path());
     }
