@@ -133,10 +133,8 @@ TEST_F(WizardFormTest, FocusGoesToThePageListOnActivationOnlyWhenAsked) {
         other.activateWindow();
         ASSERT_TRUE(WaitFor([&] { return other.isActiveWindow(); }));
         w.activateWindow();
-        ASSERT_TRUE(WaitFor([&] { return w.isActiveWindow(); }));
-        Drain();
-        EXPECT_EQ(QApplication::focusWidget(),
-                  focuslist ? static_cast<QWidget*>(w.propertylistcbox) : w.NextButton);
+        QWidget* expected = focuslist ? static_cast<QWidget*>(w.propertylistcbox) : w.NextButton;
+        EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == expected; })) << focuslist;
     }
 }
 

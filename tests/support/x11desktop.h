@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -99,18 +100,7 @@ public:
     bool SyncWithWindowManager(WindowId managed) {
         const xcb_atom_t pager = windows_->Atom("_NET_WM_STATE_SKIP_PAGER");
         const bool before = HasState(managed, pager);
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = static_cast<xcb_window_t>(managed);
-        event.type = windows_->Atom("_NET_WM_STATE");
-        event.data.data32[0] = 2; // toggle
-        event.data.data32[1] = pager;
-        event.data.data32[3] = 1;
-        xcb_send_event(windows_->connection(), 0, windows_->root(),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&event));
-        xcb_flush(windows_->connection());
+        AskWindowManager(managed, "_NET_WM_STATE", {2 /* toggle */, pager, 0, 1});
         return WaitUntil([&] { return HasState(managed, pager) != before; });
     }
 
@@ -139,20 +129,25 @@ private:
         bool has = false;
         if (reply != nullptr && reply->format == 32) {
             const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-            has = std::find(atoms, atoms + xcb_get_property_value_length(reply) / 4, atom) !=
-                  atoms + xcb_get_property_value_length(reply) / 4;
+            const auto* end = atoms + xcb_get_property_value_length(reply) / 4;
+            has = std::find(atoms, end, atom) != end;
         }
         std::free(reply);
         return has;
     }
 
     void Iconify(WindowId window) {
+        AskWindowManager(window, "WM_CHANGE_STATE", {3 /* IconicState */});
+    }
+
+    // A client message about the window to the window manager, as applications send it.
+    void AskWindowManager(WindowId window, const char* type, std::array<std::uint32_t, 4> data) {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
         event.window = static_cast<xcb_window_t>(window);
-        event.type = windows_->Atom("WM_CHANGE_STATE");
-        event.data.data32[0] = 3; // IconicState
+        event.type = windows_->Atom(type);
+        std::copy(data.begin(), data.end(), event.data.data32);
         xcb_send_event(windows_->connection(), 0, windows_->root(),
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&event));
