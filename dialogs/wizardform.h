@@ -58,8 +58,9 @@ public:
     void prevpage() { setpageindex(pageindex() - 1); }
 
     // The closing step, run once: stores the page as "lastpage", saves the profile, then
-    // the wizard's own closing. Closing the window runs it; the owner may run it too
-    // after exec() in case the loop ended otherwise.
+    // the wizard's own closing. Closing the window runs it, and so does its end if the
+    // window went without closing (a wizard with its own closing runs it from its own
+    // destructor, while that closing still has what it needs).
     void finish();
 
     tprofiler& profile() { return *profile_; }

@@ -14,8 +14,7 @@ template <class Wizard> void Tmainform::RunWizard() {
     {
         MainformWizardAccess access(*this);
         Wizard wizard(access, setup_.form.profilefolder, this);
-        wizard.exec();
-        wizard.finish(); // when the loop ended without the wizard closing
+        wizard.exec(); // closing or going, the wizard stores what it keeps
     }
     QCoreApplication::processEvents();
     saveprofile();
