@@ -154,7 +154,7 @@ TEST_F(WindowTest, ArrowKeysMoveAndSizeUnlessLocked) {
     };
     auto form = MakeForm<PlainForm>("keysform", Setup());
     form->show();
-    ASSERT_TRUE(Shown(*form));
+    ASSERT_TRUE(Settled(*form));
     for (const bool locked : {false, true}) {
         form->setlockmove(locked);
         for (const Case& c : cases) {

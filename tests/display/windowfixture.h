@@ -74,13 +74,15 @@ protected:
         return WaitFor([&] { return ServerGeometry(window) == expected; });
     }
 
-    // Shown, and settled where the window thinks it is: the window manager may map it
-    // at one place and size and move it a moment later.
     bool Shown(QWidget& window) {
-        return WaitFor([&] {
-            return window.isVisible() && ServerGeometry(window).isValid() &&
-                   ServerGeometry(window) == window.geometry();
-        });
+        return WaitFor([&] { return window.isVisible() && ServerGeometry(window).isValid(); });
+    }
+
+    // Shown, and settled where the window thinks it is: the window manager may map a new
+    // window at one place and size and move it a moment later.
+    bool Settled(QWidget& window) {
+        return Shown(window) &&
+               WaitFor([&] { return ServerGeometry(window) == window.geometry(); });
     }
 
     TempFolder folder;
