@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zimo {
 
+class servicelist;
 class tgaugepanel;
 
 // What the wizards may do to the main window: read and write its settings by their
@@ -38,6 +40,14 @@ public:
     // "beep", or wave files joined by "+", played in turn.
     virtual void playsound(const std::string& element) = 0;
     virtual void startprogram(const std::string& path) = 0;
+
+    // The monitor's service list, which the service wizard edits in place.
+    virtual servicelist& services() = 0;
+    // Makes the element current (-1: none) and hands its login and tariff to the monitor.
+    virtual void selectservice(int index) = 0;
+    // The dial layer's entry names, and the entry the controller dials now.
+    virtual std::vector<std::string> dialentries() = 0;
+    virtual std::string dialentry() const = 0;
 };
 
 } // namespace zimo

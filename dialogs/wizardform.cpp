@@ -49,7 +49,9 @@ bool IsCtrlShiftTab(const QKeyEvent& e) {
 twizardform::twizardform(twizarddesign design, const std::string& profilefolder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       design_(std::move(design)),
-      profile_(std::make_unique<tprofiler>("profile_" + design_.name, profilefolder)) {
+      profile_(design_.keepspage
+                   ? std::make_unique<tprofiler>("profile_" + design_.name, profilefolder)
+                   : nullptr) {
     setObjectName(QString::fromStdString(design_.name));
     setWindowTitle(QString::fromStdString(design_.caption));
     setFont(ToQFont({"ＭＳ Ｐゴシック", 9, {}}));
@@ -138,7 +140,8 @@ QPushButton* twizardform::addclosebutton(const std::string& name, const std::str
 }
 
 void twizardform::openstoredpage() {
-    int page = profile_->readinteger("lastpage", design_.lastpagedefault);
+    int page = profile_ ? profile_->readinteger("lastpage", design_.lastpagedefault)
+                        : design_.lastpagedefault;
     if (page > lastpageindex() || page < 0) {
         page = lastpageindex();
     }
@@ -177,9 +180,11 @@ void twizardform::finish() {
         return;
     }
     finished_ = true;
-    profile_->writeinteger("lastpage", pageindex());
-    if (const WriteError e = profile_->save()) {
-        ReportWriteError(this, profile_->path(), *e);
+    if (profile_) {
+        profile_->writeinteger("lastpage", pageindex());
+        if (const WriteError e = profile_->save()) {
+            ReportWriteError(this, profile_->path(), *e);
+        }
     }
     closing();
 }

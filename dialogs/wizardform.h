@@ -27,6 +27,8 @@ struct twizarddesign {
     int lastpagedefault = 0; // "lastpage" when the profile has none
     // Whether the page list takes the focus each time the window becomes active.
     bool focuspagelistonactivate = false;
+    // Whether the wizard keeps "lastpage" in its profile; one that does not keeps no file.
+    bool keepspage = true;
 };
 
 // The frame every wizard shares: the page list at the top, the page book in a sunken
@@ -63,7 +65,6 @@ public:
     // destructor, while that closing still has what it needs).
     void finish();
 
-    tprofiler& profile() { return *profile_; }
     const twizarddesign& design() const { return design_; }
 
     QComboBox* propertylistcbox;
@@ -89,7 +90,7 @@ private:
     void RefreshNavigation();
 
     twizarddesign design_;
-    std::unique_ptr<tprofiler> profile_;
+    std::unique_ptr<tprofiler> profile_; // none when the wizard keeps no page
     QHBoxLayout* buttonrowlayout_ = nullptr;
     bool finished_ = false;
 };

@@ -134,4 +134,22 @@ void MainformWizardAccess::startprogram(const std::string& path) {
     form_.core().RunProgram(path);
 }
 
+servicelist& MainformWizardAccess::services() {
+    return form_.core().services();
+}
+
+void MainformWizardAccess::selectservice(int index) {
+    form_.core().SelectService(index);
+}
+
+std::vector<std::string> MainformWizardAccess::dialentries() {
+    std::vector<std::string> names;
+    form_.core().rascontroler().GetEntryNames(names);
+    return names;
+}
+
+std::string MainformWizardAccess::dialentry() const {
+    return form_.core().rascontroler().EntryName;
+}
+
 } // namespace zimo

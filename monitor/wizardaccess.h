@@ -25,6 +25,10 @@ public:
     void setstayontop(bool value) override;
     void playsound(const std::string& element) override;
     void startprogram(const std::string& path) override;
+    servicelist& services() override;
+    void selectservice(int index) override;
+    std::vector<std::string> dialentries() override;
+    std::string dialentry() const override;
 
 private:
     Tmainform& form_;

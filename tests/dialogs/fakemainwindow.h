@@ -9,6 +9,7 @@
 #include "dialogs/mainwindowaccess.h"
 #include "display/gaugepanel.h"
 #include "display/mainpanels.h"
+#include "tariff/servicelist.h"
 #include "tests/support/tempfolder.h"
 
 namespace zimo::test {
@@ -67,6 +68,13 @@ public:
     }
     void playsound(const std::string& element) override { steps.push_back("play " + element); }
     void startprogram(const std::string& path) override { steps.push_back("start " + path); }
+    servicelist& services() override { return list; }
+    void selectservice(int index) override {
+        selected = index;
+        steps.push_back("select " + std::to_string(index));
+    }
+    std::vector<std::string> dialentries() override { return entries; }
+    std::string dialentry() const override { return entry; }
 
     // Whether the step was asked for; steps are kept in order.
     bool Did(const std::string& step) const {
@@ -86,6 +94,10 @@ public:
     std::map<std::string, bool> menuchecks;
     std::vector<std::string> steps;
     bool stayontop_ = false;
+    servicelist list{folder.path() + "element_raslist"};
+    int selected = -2; // -2: selectservice never asked
+    std::vector<std::string> entries{"Simulated 56K", "Simulated ISDN"};
+    std::string entry;
 };
 
 } // namespace zimo::test
