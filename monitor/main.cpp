@@ -96,9 +96,13 @@ int main(int argc, char** argv) {
         app.installNativeEventFilter(filter.get());
     }
 
-    QuitOnTerminationSignals(EndProgram);
-    mainform->startupshow();
-    const int result = QApplication::exec();
+    QuitOnTerminationSignals([&mainform] {
+        if (mainform) {
+            mainform->End();
+        }
+    });
+    mainform->startupshow(); // the first start's service wizard runs in here
+    const int result = mainform->Ending() ? 0 : QApplication::exec();
     mainform.reset(); // saves the settings, hangs up, says goodbye
     ReleaseInstanceMutex(*guard);
     return result;

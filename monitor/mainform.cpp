@@ -88,9 +88,11 @@ void Tmainform::saveprofile() {
     ttransparentprimaryform::saveprofile();
 }
 
+// Written before the wizard opens and saved when it closes, whatever the user did there;
+// a program ended meanwhile offers the wizard again at the next start.
 void Tmainform::firstbootaction() {
-    // The service wizard opens here once it exists; until then the first start shows the
-    // window with no service.
+    windowprofile().writebool("firstboot", false);
+    OpenServiceWizard();
 }
 
 // --- the panels ---
@@ -218,8 +220,13 @@ void Tmainform::IriaTick(int second) {
 
 // --- peers ---
 
-void Tmainform::CloseRequested() {
+void Tmainform::End() {
+    ending_ = true;
     EndProgram();
+}
+
+void Tmainform::CloseRequested() {
+    End();
 }
 
 void Tmainform::TraceViewerLookupRequested() {

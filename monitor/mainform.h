@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/peermessages.h"
+#include "dialogs/_logform.h"
 #include "dialogs/versiondialog.h"
 #include "display/gaugepanel.h"
 #include "display/rassizepanel.h"
@@ -45,6 +46,11 @@ public:
     void saveprofile() override;
     void firstbootaction() override;
 
+    // Ends the program: the event loop it runs in, and the main one before it starts
+    // (a close while the first start's service wizard is open).
+    void End();
+    bool Ending() const { return ending_; }
+
     MonitorCore& core() { return *core_; }
     tgaugepanel& panel(Panel p) { return *panels_.at(p); }
     QMenu& mainpopupmenu() { return menu_; }
@@ -53,7 +59,9 @@ public:
     void OpenPopupMenu(const QPoint& globalPosition);
     QAction* action(const std::string& name) const;
     void OpenPropertyWizard();
+    void OpenServiceWizard();
     void OpenEventWizard();
+    void OpenBillLog();
 
     // MonitorView
     std::string PanelTitle(Panel p) const override;
@@ -111,12 +119,14 @@ private:
     std::map<Panel, std::unique_ptr<tgaugepanel>> panels_;
     std::unique_ptr<MonitorCore> core_;
     tversiondialog versiondialog_;
+    tlogsortstate logsort_; // the bill log viewer's sort directions, kept between openings
     QMenu menu_;
     QMenu* iriamenu_ = nullptr;
     std::map<std::string, QAction*> actions_;
     WindowId iriahandle_ = 0;
     bool sendaltatoiria_ = false;
     bool showiriamenu_ = false;
+    bool ending_ = false;
 };
 
 } // namespace zimo

@@ -98,11 +98,9 @@ void Tmainform::BuildMenu() {
     AddCommand(
         menu_, "callpropertybutton", "プロパティ(&R)...", [this] { OpenPropertyWizard(); },
         QKeySequence("Ctrl+R"));
-    // The service wizard takes its place here once it exists.
     AddCommand(
-        menu_, "callservicewizardbutton", "サービスのプロパティ(&G)...", [] {},
-        QKeySequence("Ctrl+G"))
-        ->setEnabled(false);
+        menu_, "callservicewizardbutton", "サービスのプロパティ(&G)...",
+        [this] { OpenServiceWizard(); }, QKeySequence("Ctrl+G"));
     AddCommand(
         menu_, "calleventwizardbutton", "イベント(&E)...", [this] { OpenEventWizard(); },
         QKeySequence("Ctrl+E"));
@@ -117,8 +115,7 @@ void Tmainform::BuildMenu() {
         AddCommand(*rates, name, caption, [&c, interval] { c.SetPanelTimerInterval(interval); });
     }
     AddCommand(
-        menu_, "KL1", "ログ閲覧(&K)...", [] {}, QKeySequence("Ctrl+K"))
-        ->setEnabled(false);
+        menu_, "KL1", "ログ閲覧(&K)...", [this] { OpenBillLog(); }, QKeySequence("Ctrl+K"));
     menu_.addSeparator()->setObjectName("N4");
     AddCommand(menu_, "hidebutton", "隠す／最小化(&I)", [this] {
         ToggleHidden();
@@ -158,7 +155,7 @@ void Tmainform::BuildMenu() {
         versiondialog_.Execute(this);
         setup_.platform.trace("{Zimo} - Release Version Dialog");
     });
-    AddCommand(menu_, "exitbutton", "終了(&Q)", [] { EndProgram(); });
+    AddCommand(menu_, "exitbutton", "終了(&Q)", [this] { End(); });
     QObject::connect(&menu_, &QMenu::aboutToShow, [this] { PopupRefresh(); });
 }
 

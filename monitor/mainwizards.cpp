@@ -4,6 +4,7 @@
 
 #include "dialogs/_eventwizardform.h"
 #include "dialogs/_propertywizardform.h"
+#include "dialogs/_servicewizardform.h"
 #include "monitor/mainform.h"
 #include "monitor/wizardaccess.h"
 
@@ -26,8 +27,23 @@ void Tmainform::OpenPropertyWizard() {
     setup_.platform.trace("{Zimo} - Release Property Wizard");
 }
 
+void Tmainform::OpenServiceWizard() {
+    RunWizard<Tservicewizardform>();
+}
+
 void Tmainform::OpenEventWizard() {
     RunWizard<Teventwizardform>();
+}
+
+// The viewer only reads the log.
+void Tmainform::OpenBillLog() {
+    QCoreApplication::processEvents();
+    {
+        Tlogform viewer(setup_.form.profilefolder + "log_bill", logsort_, this);
+        viewer.exec();
+    }
+    QCoreApplication::processEvents();
+    saveprofile();
 }
 
 } // namespace zimo

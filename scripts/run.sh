@@ -10,7 +10,8 @@ export ZIMO_DIAL_LAYER="${ZIMO_DIAL_LAYER:-sim}"
 
 profile=build/monitor/profile
 if [ "$ZIMO_DIAL_LAYER" = sim ] && [ -z "$(build/tools/service/zimo-service "$profile" list)" ]; then
-  # Something to dial until the service wizard has been opened.
+  # Something to dial at once, so that the screenshots show a connection; the service
+  # wizard adds services as a user would.
   build/tools/service/zimo-service "$profile" add "Simulated 56K" guest </dev/null
   echo "Added the service \"Simulated 56K\" for the simulated line."
 fi
@@ -34,11 +35,20 @@ if [ -z "$window" ]; then
   exit 1
 fi
 sleep 1
+# The very first start opens the service wizard; show it, then close it as a user would.
+wizard=$(xdotool search --onlyvisible --name "Service Wizard" 2>/dev/null | head -n 1) || true
+if [ -n "$wizard" ]; then
+  import -window root build/zimo-firststart.png
+  xdotool windowactivate --sync "$wizard" key --clearmodifiers Escape 2>/dev/null || true
+  sleep 1
+fi
 import -window root build/zimo-closed.png
 # Double-click the status panel, the rightmost, to connect, as a user would.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + WIDTH - 20)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 80 1
 sleep 12 # the dial wait, the dial's steps and a few seconds of counting
 import -window root build/zimo-connected.png
-echo "Screenshots: build/zimo-closed.png and build/zimo-connected.png. Ctrl+C ends Zimo."
+shots="build/zimo-closed.png and build/zimo-connected.png"
+[ -z "$wizard" ] || shots="build/zimo-firststart.png, $shots"
+echo "Screenshots: $shots. Ctrl+C ends Zimo."
 wait "$zimo"

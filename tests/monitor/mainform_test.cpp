@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -10,8 +11,10 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+#include "dialogs/_attributewizardform.h"
 #include "dialogs/_eventwizardform.h"
 #include "dialogs/_propertywizardform.h"
+#include "dialogs/_servicewizardform.h"
 #include "dialup/simulatedline.h"
 #include "display/simpletreeview.h"
 #include "platform/manualclock.h"
@@ -52,7 +55,11 @@ protected:
         ASSERT_FALSE(list.Save());
         tprofiler("profile_mainform", Folder()).writeinteger("currentelementindex", 0);
     }
+    // The first start opens the service wizard, modally; the tests start later ones.
     void Open(WindowSystem* windows = nullptr) {
+        if (!firstboot) {
+            tprofiler("profile_mainform", Folder()).writebool("firstboot", false);
+        }
         MonitorPlatform platform{clock,
                                  *line,
                                  sound,
@@ -87,6 +94,7 @@ protected:
     NoPower power;
     std::unique_ptr<X11DesktopServices> desktop;
     std::unique_ptr<SimulatedLine> line;
+    bool firstboot = false;
     std::vector<std::string> traces; // outlives the window, which traces its end
     tformptr<Tmainform> form;
 };
@@ -263,6 +271,46 @@ TEST_F(MainformTest, CtrlEOpensTheEventWizardAndWhatIsTypedIsSaved) {
     ASSERT_TRUE(seen);
     const tprofiler saved("profile_mainform", Folder());
     EXPECT_EQ(saved.readstring("executablefileatconnected2", ""), "/bin/true");
+}
+
+// A new user: the first start opens the service wizard, a service added there with its
+// default tariff and chosen is the current one, on disk too.
+TEST_F(MainformTest, FirstStartLeadsToAServiceThatIsCurrent) {
+    firstboot = true;
+    bool added = false;
+    QTimer services;
+    QTimer attributes;
+    QObject::connect(&attributes, &QTimer::timeout, [&] {
+        if (auto* a = dynamic_cast<Tattributewizardform*>(QApplication::activeModalWidget())) {
+            attributes.stop();
+            a->Button1->click();
+        }
+    });
+    QObject::connect(&services, &QTimer::timeout, [&] {
+        auto* w = dynamic_cast<Tservicewizardform*>(QApplication::activeModalWidget());
+        if (w == nullptr) {
+            return;
+        }
+        services.stop();
+        EXPECT_EQ(w->pageindex(), 1);
+        attributes.start(20);
+        added = w->runitem(w->appendbutton);
+        w->raslist->selectitem(0);
+        w->okbutton->click();
+    });
+    services.start(20);
+    Open();
+    ASSERT_TRUE(added);
+    EXPECT_EQ(form->core().services().currentelementindex(), 0);
+    servicelist stored(Folder() + "element_raslist");
+    stored.Load();
+    ASSERT_EQ(stored.count(), 1);
+    EXPECT_EQ(stored.lines()[0].substr(0, 14), "Simulated 56K,");
+    const tprofiler saved("profile_mainform", Folder());
+    EXPECT_EQ(saved.readinteger("currentelementindex", -1), 0);
+    EXPECT_FALSE(saved.readbool("firstboot", true));
+    form->PopupRefresh();
+    EXPECT_TRUE(form->action("connectbutton")->isEnabled());
 }
 
 } // namespace
