@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -38,6 +39,19 @@ const char* const Program = "外部プログラム実行";
 
 // Answers each modal window of type T as it comes up, from a poll of its own, since the
 // wizard waits in the window's loop. The answer must close the window.
+// The file name typed into the dialog, as a user does. The file the dialog opened on
+// stays selected in its lists, and a selection there counts before the typed name, so
+// it goes first; selecting the file instead would race the folder listing, which loads
+// in the background.
+void Type(QFileDialog& dialog, const std::string& path) {
+    for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
+        view->clearSelection();
+    }
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(path));
+}
+
 template <class T> class Answerer {
 public:
     explicit Answerer(std::function<void(T&)> answer) : answer_(std::move(answer)) {
@@ -320,7 +334,7 @@ TEST_F(EventWizard, BrowsedProgramMustBeExecutableAndTheDialogStartsOnTheLastPic
             dialog.reject();
             return;
         }
-        dialog.selectFile(QString::fromStdString(pick));
+        Type(dialog, pick);
         static_cast<QDialog&>(dialog).accept(); // the file dialog's own check runs
     });
     QString message;
@@ -362,7 +376,7 @@ TEST_F(EventWizard, BrowsedSoundIsTakenAsChosen) {
     const std::string wave = files.file("ring.wav");
     MakeFile(wave, std::filesystem::perms::owner_read);
     Answerer<QFileDialog> dialogs([&](QFileDialog& dialog) {
-        dialog.selectFile(QString::fromStdString(wave));
+        Type(dialog, wave);
         static_cast<QDialog&>(dialog).accept(); // the file dialog's own check runs
     });
     Answerer<QMessageBox> boxes([](QMessageBox& box) { box.accept(); });

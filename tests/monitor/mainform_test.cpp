@@ -310,7 +310,9 @@ TEST_F(MainformTest, FirstStartLeadsToAServiceThatIsCurrent) {
     EXPECT_EQ(saved.readinteger("currentelementindex", -1), 0);
     EXPECT_FALSE(saved.readbool("firstboot", true));
     form->PopupRefresh();
-    EXPECT_TRUE(form->action("connectbutton")->isEnabled());
+    ASSERT_TRUE(form->action("connectbutton")->isEnabled());
+    form->core().ConnectCommand();
+    EXPECT_TRUE(WaitFor([this] { return form->core().linestate == LineConnected; }));
 }
 
 } // namespace
