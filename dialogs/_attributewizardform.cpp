@@ -14,6 +14,7 @@
 #include "core/text.h"
 #include "dialogs/mainwindowaccess.h"
 #include "dialogs/serviceelementedit.h"
+#include "dialogs/stayontopoff.h"
 #include "dialogs/wizardpage.h"
 #include "display/application.h"
 #include "display/errorbox.h"
@@ -114,21 +115,6 @@ const char* FirstForbidden(const QString& text) {
 constexpr const char* WhyForbidden =
     "サービスの設定はカンマで区切った1行として保存されるため、カンマ「,」、"
     "改行文字（CR、LF）、ヌル文字は使用できません。";
-
-// Off while the dialog is open, so that the main window cannot cover it.
-class tstayontopoff {
-public:
-    explicit tstayontopoff(tmainwindowaccess& main) : main_(main), was_(main.stayontop()) {
-        main_.setstayontop(false);
-    }
-    ~tstayontopoff() { main_.setstayontop(was_); }
-    tstayontopoff(const tstayontopoff&) = delete;
-    tstayontopoff& operator=(const tstayontopoff&) = delete;
-
-private:
-    tmainwindowaccess& main_;
-    bool was_;
-};
 
 std::string ApplicationTitle() {
     if (const tapplication* app = tapplication::Instance()) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dialogs/mainwindowaccess.h"
+#include "dialogs/stayontopoff.h"
 #include "dialogs/wizardpage.h"
 #include "display/simpletreeview.h"
 
@@ -80,21 +81,6 @@ bool Runnable(const std::string& path) {
     const QFileInfo info(QString::fromStdString(path));
     return info.isFile() && info.isExecutable();
 }
-
-// Off while the wizard's own windows are up, so the main window cannot cover them.
-class tstayontopoff {
-public:
-    explicit tstayontopoff(tmainwindowaccess& main) : main_(main), was_(main.stayontop()) {
-        main_.setstayontop(false);
-    }
-    ~tstayontopoff() { main_.setstayontop(was_); }
-    tstayontopoff(const tstayontopoff&) = delete;
-    tstayontopoff& operator=(const tstayontopoff&) = delete;
-
-private:
-    tmainwindowaccess& main_;
-    bool was_;
-};
 
 } // namespace
 
