@@ -22,6 +22,7 @@
 #include "dialogs/_attributewizardform.h"
 #include "dialogs/serviceelementedit.h"
 #include "tariff/serviceelement.h"
+#include "tests/dialogs/dialogtesting.h"
 #include "tests/dialogs/fakemainwindow.h"
 #include "tests/support/qtwait.h"
 #include "tests/support/x11desktop.h"
@@ -29,7 +30,9 @@
 namespace zimo {
 namespace {
 
+using test::Answerer;
 using test::Drain;
+using test::ExpectUncutAndApart;
 using test::FakeMainWindow;
 using test::WaitFor;
 
@@ -56,43 +59,6 @@ std::string TemplateWith(int n, const std::string& value) {
     }
     return line;
 }
-
-// Answers each modal window of type T as it comes up, from a poll of its own, since the
-// code under test waits in the window's loop. The answer must close the window.
-template <class T> class Answerer {
-public:
-    explicit Answerer(std::function<void(T&)> answer) : answer_(std::move(answer)) {
-        QObject::connect(&poll_, &QTimer::timeout, [this] { Look(); });
-        poll_.start(10);
-    }
-    int answered() const { return answered_; }
-
-private:
-    void Look() {
-        if (busy_) { // the answer runs loops of its own
-            return;
-        }
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* window = dynamic_cast<T*>(widget);
-            if (window != nullptr && window->isVisible() && window->isModal()) {
-                ++answered_;
-                busy_ = true;
-                answer_(*window);
-                busy_ = false;
-                if (window->isVisible()) {
-                    ADD_FAILURE() << "the answer left the window open";
-                    window->reject();
-                }
-                return;
-            }
-        }
-    }
-
-    std::function<void(T&)> answer_;
-    QTimer poll_;
-    int answered_ = 0;
-    bool busy_ = false;
-};
 
 class AttributeWizard : public testing::Test {
 protected:
@@ -636,21 +602,7 @@ TEST_F(AttributeWizard, ControlsFitTheWindowUncutAndApart) {
         EXPECT_GE(controls.size(), 4u);
         const QRect inner(form->propertynote->mapTo(form.get(), QPoint(0, 0)),
                           form->propertynote->size());
-        std::vector<std::pair<QRect, std::string>> placed;
-        for (QWidget* control : controls) {
-            const QRect rect(control->mapTo(form.get(), QPoint(0, 0)), control->size());
-            const std::string name = control->objectName().toStdString() + " " +
-                                     control->property("text").toString().toStdString();
-            EXPECT_TRUE(inner.contains(rect)) << name;
-            if (!qobject_cast<QLineEdit*>(control)) {
-                EXPECT_GE(control->width(), control->sizeHint().width()) << name;
-            }
-            EXPECT_GE(control->height(), control->minimumSizeHint().height()) << name;
-            for (const auto& [other, othername] : placed) {
-                EXPECT_FALSE(rect.intersects(other)) << name << " / " << othername;
-            }
-            placed.emplace_back(rect, name);
-        }
+        ExpectUncutAndApart(*form, inner, controls);
     }
 }
 

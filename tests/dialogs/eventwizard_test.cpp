@@ -21,6 +21,7 @@
 #include "core/profiler.h"
 #include "dialogs/_eventwizardform.h"
 #include "display/simpletreeview.h"
+#include "tests/dialogs/dialogtesting.h"
 #include "tests/dialogs/fakemainwindow.h"
 #include "tests/support/qtwait.h"
 #include "tests/support/tempfolder.h"
@@ -28,17 +29,13 @@
 namespace zimo {
 namespace {
 
+using test::Answerer;
 using test::Drain;
+using test::ExpectUncutAndApart;
 using test::FakeMainWindow;
 using test::TempFolder;
 using test::WaitFor;
 
-const char* const Root = "イベント";
-const char* const Sound = "サウンド";
-const char* const Program = "外部プログラム実行";
-
-// Answers each modal window of type T as it comes up, from a poll of its own, since the
-// wizard waits in the window's loop. The answer must close the window.
 // The file name typed into the dialog, as a user does. The file the dialog opened on
 // stays selected in its lists, and a selection there counts before the typed name, so
 // it goes first; selecting the file instead would race the folder listing, which loads
@@ -52,34 +49,9 @@ void Type(QFileDialog& dialog, const std::string& path) {
     name->setText(QString::fromStdString(path));
 }
 
-template <class T> class Answerer {
-public:
-    explicit Answerer(std::function<void(T&)> answer) : answer_(std::move(answer)) {
-        QObject::connect(&poll_, &QTimer::timeout, [this] { Look(); });
-        poll_.start(10);
-    }
-    int answered() const { return answered_; }
-
-private:
-    void Look() {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* window = qobject_cast<T*>(widget);
-            if (window != nullptr && window->isVisible()) {
-                ++answered_;
-                answer_(*window);
-                if (window->isVisible()) {
-                    ADD_FAILURE() << "the answer left the window open";
-                    window->reject();
-                }
-                return;
-            }
-        }
-    }
-
-    std::function<void(T&)> answer_;
-    QTimer poll_;
-    int answered_ = 0;
-};
+const char* const Root = "イベント";
+const char* const Sound = "サウンド";
+const char* const Program = "外部プログラム実行";
 
 void MakeFile(const std::string& path, std::filesystem::perms perms) {
     std::ofstream(path) << "#!/bin/sh\n";
@@ -189,19 +161,7 @@ TEST_F(EventWizard, ControlsFitTheWindowUncutAndApart) {
             controls.push_back(label);
         }
     }
-    std::vector<QRect> placed;
-    for (QWidget* control : controls) {
-        const QRect rect(control->mapTo(form.get(), QPoint(0, 0)), control->size());
-        const std::string name = control->objectName().toStdString() + " " +
-                                 control->property("text").toString().toStdString();
-        EXPECT_TRUE(form->rect().contains(rect)) << name;
-        EXPECT_GE(control->width(), control->sizeHint().width()) << name;
-        EXPECT_GE(control->height(), control->minimumSizeHint().height()) << name;
-        for (const QRect& other : placed) {
-            EXPECT_FALSE(rect.intersects(other)) << name;
-        }
-        placed.push_back(rect);
-    }
+    ExpectUncutAndApart(*form, form->rect(), controls);
     EXPECT_GE(form->eventlist->height(), 100);
 }
 

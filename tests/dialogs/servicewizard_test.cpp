@@ -24,6 +24,7 @@
 #include "dialogs/_servicewizardform.h"
 #include "display/simpletreeview.h"
 #include "tariff/servicelist.h"
+#include "tests/dialogs/dialogtesting.h"
 #include "tests/dialogs/fakemainwindow.h"
 #include "tests/support/qtwait.h"
 #include "tests/support/tempfolder.h"
@@ -31,7 +32,9 @@
 namespace zimo {
 namespace {
 
+using test::Answerer;
 using test::Drain;
+using test::ExpectUncutAndApart;
 using test::FakeMainWindow;
 using test::TempFolder;
 using test::WaitFor;
@@ -54,52 +57,16 @@ public:
     void RefreshPanels() override {}
 };
 
-// Answers each modal window that the test picks out, from a poll of its own, since the
-// wizard waits in that window's loop. The answer must close the window.
-class Answerer {
-public:
-    Answerer(std::function<bool(QWidget&)> wanted, std::function<void(QWidget&)> answer)
-        : wanted_(std::move(wanted)), answer_(std::move(answer)) {
-        QObject::connect(&poll_, &QTimer::timeout, [this] { Look(); });
-        poll_.start(10);
-    }
-    int answered() const { return answered_; }
-
-private:
-    void Look() {
-        // As the user answers it: once it is up and has the focus, so that the window
-        // manager has it in hand and gives the focus back to the wizard when it goes.
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible() || !modal->isActiveWindow() ||
-            !wanted_(*modal)) {
-            return;
-        }
-        ++answered_;
-        answer_(*modal);
-        if (modal->isVisible()) {
-            ADD_FAILURE() << "the answer left " << modal->windowTitle().toStdString() << " open";
-            modal->close();
-        }
-    }
-
-    std::function<bool(QWidget&)> wanted_;
-    std::function<void(QWidget&)> answer_;
-    QTimer poll_;
-    int answered_ = 0;
-};
-
 // The delete confirmation, answered with the button; what it showed is kept.
 struct ConfirmationAnswer {
     explicit ConfirmationAnswer(QMessageBox::StandardButton button)
-        : answerer([](QWidget& w) { return qobject_cast<QMessageBox*>(&w) != nullptr; },
-                   [this, button](QWidget& w) {
-                       auto& box = static_cast<QMessageBox&>(w);
-                       text = box.text().toStdString();
-                       caption = box.windowTitle().toStdString();
-                       buttons = box.standardButtons();
-                       box.button(button)->click();
-                   }) {}
-    Answerer answerer;
+        : answerer([this, button](QMessageBox& box) {
+              text = box.text().toStdString();
+              caption = box.windowTitle().toStdString();
+              buttons = box.standardButtons();
+              box.button(button)->click();
+          }) {}
+    Answerer<QMessageBox> answerer;
     std::string text;
     std::string caption;
     QMessageBox::StandardButtons buttons;
@@ -110,8 +77,7 @@ struct ConfirmationAnswer {
 struct AttributeAnswer {
     explicit AttributeAnswer(std::string entry)
         : answerer(
-              [](QWidget& w) { return w.windowTitle() == QString::fromUtf8(AttributeCaption); },
-              [this, entry](QWidget& w) {
+              [this, entry](QDialog& w) {
                   auto* entries = w.findChild<QComboBox*>("rasentriescbox");
                   ASSERT_NE(entries, nullptr);
                   shown = entries->currentText().toStdString();
@@ -127,8 +93,9 @@ struct AttributeAnswer {
                   ASSERT_GE(at, 0) << entry;
                   entries->setCurrentIndex(at);
                   ok->click();
-              }) {}
-    Answerer answerer;
+              },
+              [](QDialog& w) { return w.windowTitle() == QString::fromUtf8(AttributeCaption); }) {}
+    Answerer<QDialog> answerer;
     std::string shown; // the entry the wizard opened on
 };
 
@@ -353,19 +320,7 @@ TEST_F(ServiceWizard, ControlsFitTheWindowUncutAndApart) {
     for (QLabel* label : form->propertynote->currentWidget()->findChildren<QLabel*>()) {
         controls.push_back(label);
     }
-    std::vector<QRect> placed;
-    for (QWidget* control : controls) {
-        const QRect rect(control->mapTo(form.get(), QPoint(0, 0)), control->size());
-        const std::string name = control->objectName().toStdString() + " " +
-                                 control->property("text").toString().toStdString();
-        EXPECT_TRUE(form->rect().contains(rect)) << name;
-        EXPECT_GE(control->width(), control->sizeHint().width()) << name;
-        EXPECT_GE(control->height(), control->minimumSizeHint().height()) << name;
-        for (const QRect& other : placed) {
-            EXPECT_FALSE(rect.intersects(other)) << name;
-        }
-        placed.push_back(rect);
-    }
+    ExpectUncutAndApart(*form, form->rect(), controls);
     EXPECT_GE(form->raslist->height(), 100);
 }
 
@@ -635,12 +590,10 @@ TEST_F(ServiceWizard, AListThatCannotBeWrittenIsReportedAndKeptInMemory) {
     std::filesystem::create_directory(main.list.path()); // the file's place is taken
     Open();
     std::string reported;
-    Answerer boxes([](QWidget& w) { return qobject_cast<QMessageBox*>(&w) != nullptr; },
-                   [&](QWidget& w) {
-                       auto& box = static_cast<QMessageBox&>(w);
-                       reported = box.windowTitle().toStdString() + "\n" + box.text().toStdString();
-                       box.accept();
-                   });
+    Answerer<QMessageBox> boxes([&](QMessageBox& box) {
+        reported = box.windowTitle().toStdString() + "\n" + box.text().toStdString();
+        box.accept();
+    });
     QTest::mouseClick(form->CloseButton, Qt::LeftButton);
     EXPECT_EQ(boxes.answered(), 1);
     EXPECT_NE(reported.find(main.list.path()), std::string::npos) << reported;
