@@ -14,6 +14,7 @@
 
 #include "dialogs/mainwindowaccess.h"
 #include "dialogs/stayontopoff.h"
+#include "dialogs/treepictures.h"
 #include "dialogs/wizardpage.h"
 #include "display/simpletreeview.h"
 
@@ -40,27 +41,12 @@ constexpr std::array<teventitem, 11> EventItems{{
     {ProgramCategory, "切断時3", "executablefileatdisconnected3", teventkind::program},
 }};
 
-// Indexes into the tree's pictures.
-enum tpicture { RootPicture, FolderPicture, OpenFolderPicture, ProgramPicture, SoundPicture };
-
 QString U(const char* text) {
     return QString::fromUtf8(text);
 }
 
 twizarddesign EventDesign() {
     return {"eventwizardform", Caption, "Event: ", 465, 367, 0, false};
-}
-
-// The desktop's icons where its theme has them, Qt's own where it has not.
-std::vector<QIcon> EventPictures(const QStyle& style) {
-    const auto picture = [&style](const char* themename, QStyle::StandardPixmap standard) {
-        return QIcon::fromTheme(QString::fromLatin1(themename), style.standardIcon(standard));
-    };
-    return {picture("computer", QStyle::SP_ComputerIcon),
-            picture("folder", QStyle::SP_DirClosedIcon),
-            picture("folder-open", QStyle::SP_DirOpenIcon),
-            picture("application-x-executable", QStyle::SP_FileIcon),
-            picture("audio-x-generic", QStyle::SP_MediaVolume)};
 }
 
 const teventitem* FindEventItem(const QTreeWidgetItem* node) {
@@ -144,7 +130,7 @@ void Teventwizardform::BuildPage() {
 }
 
 void Teventwizardform::BuildTree() {
-    eventlist->setimages(EventPictures(*style()));
+    eventlist->setimages(TreePictures(*style()));
     QTreeWidgetItem* root = eventlist->setroot("イベント", RootPicture, RootPicture);
     QTreeWidgetItem* category = nullptr;
     for (const teventitem& item : EventItems) {

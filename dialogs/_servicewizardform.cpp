@@ -18,6 +18,7 @@
 #include "core/text.h"
 #include "dialogs/mainwindowaccess.h"
 #include "dialogs/serviceelementedit.h"
+#include "dialogs/treepictures.h"
 #include "dialogs/wizardpage.h"
 #include "display/simpletreeview.h"
 #include "tariff/serviceelement.h"
@@ -29,11 +30,6 @@ namespace {
 
 constexpr const char* Caption = "サービスウィザード - Service Wizard";
 
-// Indexes into the tree's pictures, shared in their numbering with the other wizards'
-// trees; every service node shows picture 5.
-constexpr int RootPicture = 0;
-constexpr int ServicePicture = 5;
-
 QString U(const char* text) {
     return QString::fromUtf8(text);
 }
@@ -43,19 +39,6 @@ twizarddesign ServiceDesign() {
     // where it is on activation: taking it to the page list would pull it out of the tree
     // after every message box.
     return {"servicewizardform", Caption, "Services: ", 537, 364, 1, false, false};
-}
-
-// The desktop's icons where its theme has them, Qt's own where it has not.
-std::vector<QIcon> ServicePictures(const QStyle& style) {
-    const auto picture = [&style](const char* themename, QStyle::StandardPixmap standard) {
-        return QIcon::fromTheme(QString::fromLatin1(themename), style.standardIcon(standard));
-    };
-    return {picture("network-workgroup", QStyle::SP_ComputerIcon),
-            picture("folder", QStyle::SP_DirClosedIcon),
-            picture("folder-open", QStyle::SP_DirOpenIcon),
-            picture("application-x-executable", QStyle::SP_FileIcon),
-            picture("audio-x-generic", QStyle::SP_MediaVolume),
-            picture("network-modem", QStyle::SP_DriveNetIcon)};
 }
 
 bool IsShiftF10(const QKeyEvent& e) {
@@ -148,7 +131,7 @@ void Tservicewizardform::BuildServicePage() {
         keep.setColor(QPalette::Inactive, role, keep.color(QPalette::Active, role));
     }
     raslist->setPalette(keep);
-    raslist->setimages(ServicePictures(*style()));
+    raslist->setimages(TreePictures(*style()));
     raslist->ParentImageIndex = ServicePicture;
     raslist->ParentSelectedIndex = ServicePicture;
     raslist->setroot("サービス一覧", RootPicture, RootPicture);
