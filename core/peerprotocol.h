@@ -1,11 +1,21 @@
 #pragma once
 
+#include <string>
+
+#include "platform/sharedsection.h"
+
 namespace zimo {
 
-// The sections through which our programs find each other's windows.
-inline constexpr const char* kMonitorWindowSection = "/ZimoHWnd";
-inline constexpr const char* kViewerWindowSection = "/LogretHWnd";
-inline constexpr const char* kViewerSlotsSection = "/LogretFace";
+// The sections through which the programs of one user find each other's windows.
+inline std::string MonitorWindowSection() {
+    return UserSectionName("/ZimoHWnd");
+}
+inline std::string ViewerWindowSection() {
+    return UserSectionName("/LogretHWnd");
+}
+inline std::string ViewerSlotsSection() {
+    return UserSectionName("/LogretFace");
+}
 
 // Messages posted between our programs.
 inline constexpr int kCloseMessage = 1692;     // peer -> monitor: end the program

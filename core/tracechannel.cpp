@@ -34,10 +34,10 @@ void RefreshTraceChannel() {
     if (channel.windows == nullptr) {
         return;
     }
-    if (const auto text = ReadSectionText(kViewerWindowSection)) {
+    if (const auto text = ReadSectionText(ViewerWindowSection())) {
         channel.state.viewer = HandleOrInvalid(*text);
     }
-    if (const auto text = ReadSectionText(kViewerSlotsSection)) {
+    if (const auto text = ReadSectionText(ViewerSlotsSection())) {
         FieldArray parts;
         SplitFields(*text, ',', 23, parts);
         for (int i = 0; i < kTraceSlots; ++i) {

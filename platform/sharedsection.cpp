@@ -9,6 +9,10 @@
 
 namespace zimo {
 
+std::string UserSectionName(const std::string& base) {
+    return base + "." + std::to_string(getuid());
+}
+
 namespace {
 
 // A section we did not create ourselves must be a plain object of our own user;

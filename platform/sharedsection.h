@@ -11,8 +11,13 @@ namespace zimo {
 inline constexpr std::size_t kSectionSize = 256;
 inline constexpr std::size_t kMaxSectionText = kSectionSize - 1;
 
+// The name of a section of the running user: base, "." and the numeric user id
+// ("/ZimoHWnd.1000"). Each user's programs find each other by it, and no other user can
+// take or block the name beforehand.
+std::string UserSectionName(const std::string& base);
+
 // A small named shared-memory section (a POSIX shared memory object such as
-// "/ZimoHWnd") through which our programs publish window ids to each other.
+// "/ZimoHWnd.1000") through which our programs publish window ids to each other.
 // Only sections of the own user are ever used: one of another user counts as missing.
 class SharedSection {
 public:

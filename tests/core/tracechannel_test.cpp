@@ -23,8 +23,8 @@ protected:
     }
     void TearDown() override {
         AttachTraceChannel(nullptr);
-        SharedSection::Remove(kViewerWindowSection);
-        SharedSection::Remove(kViewerSlotsSection);
+        SharedSection::Remove(ViewerWindowSection());
+        SharedSection::Remove(ViewerSlotsSection());
     }
 
     void PublishViewer() {
@@ -37,8 +37,8 @@ protected:
         PublishSections(std::to_string(viewerWindow), handles);
     }
     void PublishSections(const std::string& window, const std::string& slotHandles) {
-        windowSection = SharedSection::Create(kViewerWindowSection);
-        slotsSection = SharedSection::Create(kViewerSlotsSection);
+        windowSection = SharedSection::Create(ViewerWindowSection());
+        slotsSection = SharedSection::Create(ViewerSlotsSection());
         windowSection->SetText(window);
         slotsSection->SetText(slotHandles);
     }
@@ -131,8 +131,8 @@ TEST_F(TraceChannelTest, TextsThatAreNoNumberGiveMinusOne) {
 TEST_F(TraceChannelTest, MissingSectionsLeaveTheHandlesAsTheyWere) {
     PublishSections("4711", "1,2,3");
     RefreshTraceChannel();
-    SharedSection::Remove(kViewerWindowSection);
-    SharedSection::Remove(kViewerSlotsSection);
+    SharedSection::Remove(ViewerWindowSection());
+    SharedSection::Remove(ViewerSlotsSection());
     windowSection.reset();
     slotsSection.reset();
     RefreshTraceChannel();

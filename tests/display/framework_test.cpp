@@ -317,7 +317,7 @@ TEST_F(WindowTest, TrayTooltipIsCut) {
 
 TEST_F(WindowTest, PublishesItsWindowIdWhileItExists) {
     const std::string name = "ZimoTest" + std::to_string(getpid());
-    const std::string section = "/" + name + "HWnd";
+    const std::string section = UserSectionName("/" + name + "HWnd");
     {
         auto form = MakeForm<PlainForm>("publishedform", Setup(name));
         EXPECT_EQ(ReadSectionText(section), std::to_string(form->winId()));

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "core/peerprotocol.h"
 #include "core/profiler.h"
 #include "core/publishedwindow.h"
 #include "platform/files.h"
@@ -27,7 +28,8 @@ protected:
     }
     void TearDown() override {
         // A program killed at the end of a test could not take its sections away.
-        for (const char* name : {"/ZimoHWnd", "/LogretHWnd", "/LogretFace"}) {
+        for (const std::string& name :
+             {MonitorWindowSection(), ViewerWindowSection(), ViewerSlotsSection()}) {
             SharedSection::Remove(name);
         }
     }
@@ -35,7 +37,7 @@ protected:
         return std::make_unique<ChildProcess>(program, std::vector<std::string>{},
                                               std::vector<std::string>{"ZIMO_DIAL_LAYER=sim"});
     }
-    WindowId Published() { return PublishedWindow("/ZimoHWnd", *windows); }
+    WindowId Published() { return PublishedWindow(MonitorWindowSection(), *windows); }
 
     TempFolder folder;
     std::string program;
@@ -67,7 +69,7 @@ TEST_F(ProgramTest, TraceViewerSeesTheBootFirstAndTheEndLast) {
     const std::string runtime = folder.path() + "run";
     MakeFolders(runtime);
     ChildProcess viewer(ZIMO_TRACEVIEWER, {}, {"XDG_RUNTIME_DIR=" + runtime});
-    ASSERT_TRUE(WaitUntil([&] { return PublishedWindow("/LogretHWnd", *windows) > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return PublishedWindow(ViewerWindowSection(), *windows) > 0; }));
     auto zimo = Start();
     ASSERT_TRUE(WaitUntil([&] { return Published() > 0; }));
     ASSERT_TRUE(windows->PostMessage(Published(), 1692, 0, 0));

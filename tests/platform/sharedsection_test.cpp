@@ -78,6 +78,11 @@ TEST_F(SharedSectionTest, CreateTakesOverAStaleSectionOfTheOwnUser) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// Our programs of one user meet under these names; another user's cannot collide.
+TEST(UserSectionName, EndsWithTheNumericUserId) {
+    EXPECT_EQ(UserSectionName("/ZimoHWnd"), "/ZimoHWnd." + std::to_string(getuid()));
+}
+
 TEST_F(SharedSectionTest, SectionOfAnotherUserCountsAsMissing) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "only root can give a section to another user";

@@ -15,9 +15,9 @@ protected:
     void SetUp() override {
         ZIMO_REQUIRE_DISPLAY();
         ASSERT_TRUE(monitor.connected());
-        SharedSection::Remove(kMonitorWindowSection);
+        SharedSection::Remove(MonitorWindowSection());
     }
-    void TearDown() override { SharedSection::Remove(kMonitorWindowSection); }
+    void TearDown() override { SharedSection::Remove(MonitorWindowSection()); }
 
     static std::optional<int> Send(const std::vector<std::string>& args) {
         ChildProcess send(ZIMO_SEND, args);
@@ -29,7 +29,7 @@ protected:
 
 TEST_F(SendTest, PostsTheMessageToThePublishedWindow) {
     const WindowId window = monitor.windows().CreateHiddenWindow();
-    const auto published = PublishWindow(kMonitorWindowSection, window);
+    const auto published = PublishWindow(MonitorWindowSection(), window);
     ASSERT_EQ(Send({"1692", "7", "-3"}), 0);
     test::ExpectMessage(monitor.NextMessage(), window, 1692, 7, -3);
     ASSERT_EQ(Send({"1694"}), 0);
@@ -39,7 +39,7 @@ TEST_F(SendTest, PostsTheMessageToThePublishedWindow) {
 TEST_F(SendTest, FailsWithoutARunningMonitorOrWithBadArguments) {
     EXPECT_EQ(Send({"1692"}), 1) << "no section";
     const WindowId gone = monitor.windows().CreateHiddenWindow();
-    const auto published = PublishWindow(kMonitorWindowSection, gone);
+    const auto published = PublishWindow(MonitorWindowSection(), gone);
     monitor.windows().DestroyWindow(gone);
     EXPECT_EQ(Send({"1692"}), 1) << "the published window is gone";
     for (const auto& args : std::vector<std::vector<std::string>>{

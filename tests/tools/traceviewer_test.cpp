@@ -25,8 +25,8 @@ class TraceViewerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ZIMO_REQUIRE_DISPLAY();
-        for (const char* name :
-             {kViewerWindowSection, kViewerSlotsSection, kMonitorWindowSection}) {
+        for (const std::string& name :
+             {ViewerWindowSection(), ViewerSlotsSection(), MonitorWindowSection()}) {
             SharedSection::Remove(name);
         }
         windows = XcbWindowSystem::Connect();
@@ -36,8 +36,8 @@ protected:
     void TearDown() override {
         AttachTraceChannel(nullptr);
         // A viewer killed at the end of a test could not take its sections away.
-        for (const char* name :
-             {kViewerWindowSection, kViewerSlotsSection, kMonitorWindowSection}) {
+        for (const std::string& name :
+             {ViewerWindowSection(), ViewerSlotsSection(), MonitorWindowSection()}) {
             SharedSection::Remove(name);
         }
     }
@@ -92,8 +92,8 @@ TEST_F(TraceViewerTest, TakesItsSectionsAndWindowsAwayWhenStopped) {
     const WindowId window = CurrentTraceChannel().viewer;
     viewer->Signal(SIGTERM);
     EXPECT_EQ(viewer->WaitForExit(), 0);
-    EXPECT_EQ(ReadSectionText(kViewerWindowSection), std::nullopt);
-    EXPECT_EQ(ReadSectionText(kViewerSlotsSection), std::nullopt);
+    EXPECT_EQ(ReadSectionText(ViewerWindowSection()), std::nullopt);
+    EXPECT_EQ(ReadSectionText(ViewerSlotsSection()), std::nullopt);
     EXPECT_FALSE(windows->WindowExists(window));
     SendTrace("{Zimo} - Terminated"); // goes nowhere, and does not wait
 }
@@ -118,7 +118,7 @@ TEST_F(TraceViewerTest, ViewerStartedAfterTheMonitorIsFoundAfterItsAnnouncement)
     static QGuiApplication app(argc, argv);
     QWindow monitor;
     monitor.create();
-    const auto published = PublishWindow(kMonitorWindowSection, monitor.winId());
+    const auto published = PublishWindow(MonitorWindowSection(), monitor.winId());
     ASSERT_TRUE(published);
     LookupCounter handler;
     X11MessageFilter filter(windows->messageAtom(), monitor.winId(), [&](const PostedMessage& m) {

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         std::cerr << "zimo-send: cannot connect to the X display\n";
         return 1;
     }
-    const WindowId monitor = PublishedWindow(kMonitorWindowSection, *windows);
+    const WindowId monitor = PublishedWindow(MonitorWindowSection(), *windows);
     if (monitor == 0 || !windows->PostMessage(monitor, values[0], values[1], values[2])) {
         std::cerr << "zimo-send: Zimo is not running\n";
         return 1;

@@ -12,10 +12,10 @@ TraceViewer::TraceViewer(XcbWindowSystem& windows, std::ostream& out)
 
 TraceViewer::~TraceViewer() {
     if (viewerSection_) {
-        SharedSection::Remove(kViewerWindowSection);
+        SharedSection::Remove(ViewerWindowSection());
     }
     if (slotsSection_) {
-        SharedSection::Remove(kViewerSlotsSection);
+        SharedSection::Remove(ViewerSlotsSection());
     }
     for (const WindowId slot : slots_) {
         windows_.DestroyWindow(slot);
@@ -32,17 +32,17 @@ bool TraceViewer::Publish(WindowId viewerWindow) {
         handles += (i == 0 ? "" : ",") + std::to_string(slots_[i]);
     }
     // The slots first: a sender that finds the viewer's window must find its slots too.
-    slotsSection_ = SharedSection::Create(kViewerSlotsSection);
+    slotsSection_ = SharedSection::Create(ViewerSlotsSection());
     if (!slotsSection_) {
         return false;
     }
     slotsSection_->SetText(handles);
-    viewerSection_ = PublishWindow(kViewerWindowSection, viewerWindow);
+    viewerSection_ = PublishWindow(ViewerWindowSection(), viewerWindow);
     return viewerSection_ != nullptr;
 }
 
 bool TraceViewer::AnnounceToMonitor() {
-    const WindowId monitor = PublishedWindow(kMonitorWindowSection, windows_);
+    const WindowId monitor = PublishedWindow(MonitorWindowSection(), windows_);
     return monitor != 0 && windows_.PostMessage(monitor, kLookUpTraceViewerMessage, 0, 0);
 }
 
