@@ -30,9 +30,15 @@ void BM_LoadListOf20Services(benchmark::State& state) {
     {
         zimo::servicelist list(path);
         for (int i = 0; i < 20; ++i) {
-            list.Append(ElementLine(i));
+            if (list.Append(ElementLine(i))) {
+                state.SkipWithError("a service line was refused");
+                return;
+            }
         }
-        list.Save();
+        if (const zimo::WriteError e = list.Save()) {
+            state.SkipWithError(e->c_str());
+            return;
+        }
     }
     for (auto _ : state) {
         zimo::servicelist list(path);

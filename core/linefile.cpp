@@ -37,6 +37,11 @@ std::string JoinLines(const Lines& lines) {
     return text;
 }
 
+LineFile ReadLineFile(const std::string& path) {
+    FileContent content = ReadFile(path);
+    return {SplitLines(content.text), std::move(content.error)};
+}
+
 std::optional<Lines> ReadLines(const std::string& path) {
     const auto text = ReadWholeFile(path);
     if (!text) {

@@ -17,6 +17,15 @@ Lines SplitLines(const std::string& text);
 // Every line followed by CR LF, the last one included.
 std::string JoinLines(const Lines& lines);
 
+// The lines of a file. A missing file has no lines and no error; one that is there but
+// cannot be read has no lines and says why, so that nobody overwrites it as if empty.
+struct LineFile {
+    Lines lines;
+    std::string error; // empty: read, or no such file
+};
+
+LineFile ReadLineFile(const std::string& path);
+
 // The lines of a file, or nothing when it does not exist or cannot be read.
 std::optional<Lines> ReadLines(const std::string& path);
 

@@ -1,5 +1,7 @@
 #include "core/profiler.h"
 
+#include <cstdio>
+
 #include "core/text.h"
 #include "platform/files.h"
 
@@ -16,13 +18,17 @@ std::string KeyOf(const std::string& line) {
 tprofiler::tprofiler(const std::string& name, const std::string& profileFolder)
     : path_(!name.empty() && name.front() == '/' ? name : profileFolder + name) {
     MakeFolders(path_.substr(0, path_.find_last_of('/') + 1));
-    if (auto lines = ReadLines(path_)) {
-        lines_ = std::move(*lines);
-    }
+    LineFile file = ReadLineFile(path_);
+    lines_ = std::move(file.lines);
+    readerror_ = std::move(file.error);
 }
 
 tprofiler::~tprofiler() {
-    save();
+    if (changed_ && readerror_.empty()) {
+        if (const WriteError e = save()) {
+            std::fprintf(stderr, "%s\n", e->c_str());
+        }
+    }
 }
 
 Lines::const_iterator tprofiler::find(const std::string& key) const {
@@ -61,6 +67,7 @@ void tprofiler::writestring(const std::string& key, const std::string& value) {
         lines_.erase(it);
     }
     lines_.insert(lines_.begin(), key + "," + value);
+    changed_ = true;
 }
 
 void tprofiler::writeinteger(const std::string& key, int value) {
@@ -72,7 +79,14 @@ void tprofiler::writebool(const std::string& key, bool value) {
 }
 
 WriteError tprofiler::save() {
-    return WriteLines(path_, lines_);
+    if (!readerror_.empty()) {
+        return "not saved, to keep the file as it is: " + readerror_;
+    }
+    WriteError e = WriteLines(path_, lines_);
+    if (!e) {
+        changed_ = false;
+    }
+    return e;
 }
 
 } // namespace zimo

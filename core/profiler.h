@@ -8,7 +8,11 @@ namespace zimo {
 
 // One profile: a text file of "key,value" lines, the most recently written key first.
 // Reads never fail (a missing key or a bad number gives the default); writes change
-// only the lines in memory until save(). Destroying the profile saves it a last time.
+// only the lines in memory until save(). Destroying the profile saves what changed since
+// the last save; an owner that must hear of a failure saves before that.
+//
+// A file that is there but cannot be read is never replaced during the run: its reads
+// give the defaults and every save is refused, so one unreadable moment cannot wipe it.
 class tprofiler {
 public:
     // name: a file name inside profileFolder, or an absolute path when it starts with "/".
@@ -30,6 +34,10 @@ public:
     // memory stay as they were.
     WriteError save();
 
+    // Why the file could not be read when the profile opened; empty when it was read or
+    // was not there.
+    const std::string& readerror() const { return readerror_; }
+
     const Lines& lines() const { return lines_; }
     const std::string& path() const { return path_; }
 
@@ -38,6 +46,8 @@ private:
 
     Lines lines_;
     std::string path_;
+    std::string readerror_;
+    bool changed_ = false;
 };
 
 } // namespace zimo

@@ -222,7 +222,10 @@ void Tservicewizardform::Add() {
         return;
     }
     // The current index keeps its number, even where the sort moved another service there.
-    main_.services().Append(line);
+    if (const WriteError e = main_.services().Append(line)) {
+        ReportRefusedService(*e);
+        return;
+    }
     RebuildTree();
 }
 
@@ -239,7 +242,10 @@ void Tservicewizardform::Edit() {
     }
     // Not chosen again: a current service's new values reach the monitor when a service
     // is next chosen.
-    list.Replace(position, line);
+    if (const WriteError e = list.Replace(position, line)) {
+        ReportRefusedService(*e);
+        return;
+    }
     RebuildTree();
     raslist->selectitem(position); // after the sort it may hold another service
 }
@@ -265,6 +271,11 @@ void Tservicewizardform::Delete() {
         main_.selectservice(-1);
     }
     RebuildTree();
+}
+
+void Tservicewizardform::ReportRefusedService(const std::string& why) {
+    QMessageBox::warning(this, U("エラー - Error"),
+                         U("このサービスは保存できません。\n") + QString::fromStdString(why));
 }
 
 void Tservicewizardform::closing() {

@@ -62,6 +62,7 @@ private:
     void Add();
     void Edit();
     void Delete();
+    void ReportRefusedService(const std::string& why);
 
     tmainwindowaccess& main_;
 };

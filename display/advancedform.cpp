@@ -23,7 +23,7 @@ tadvancedform::~tadvancedform() {
     if (!destroying_) {
         tadvancedform::Destroying();
     }
-    windowprofile_.reset(); // saves once more
+    windowprofile_.reset(); // saves once more what changed after the last save
     if (handlemapping_) {
         SharedSection::Remove(handlemapping_->name());
     }
@@ -57,11 +57,12 @@ void tadvancedform::DetachNotifications() {
 void tadvancedform::Loaded() {
     if (!setup_.handlemappingname.empty()) {
         // Without the section our peers cannot find the window; it works on regardless.
-        handlemapping_ =
-            PublishWindow("/" + setup_.handlemappingname + "HWnd", static_cast<WindowId>(winId()));
+        handlemapping_ = PublishWindow(UserSectionName("/" + setup_.handlemappingname + "HWnd"),
+                                       static_cast<WindowId>(winId()));
     }
     windowprofile_ =
         std::make_unique<tprofiler>("profile_" + objectName().toStdString(), setup_.profilefolder);
+    ReportUnreadable(setup_.fileproblems, windowprofile_->path(), windowprofile_->readerror());
     setdefaults();
     move(windowprofile_->readinteger("left", defaultleft),
          windowprofile_->readinteger("top", defaulttop));
@@ -99,7 +100,7 @@ void tadvancedform::saveprofile() {
     windowprofile_->writeinteger("clientwidth", width());
     windowprofile_->writeinteger("clientheight", height());
     windowprofile_->writebool("lockmove", lockmove_);
-    windowprofile_->save();
+    ReportWrite(setup_.fileproblems, windowprofile_->path(), windowprofile_->save());
 }
 
 void tadvancedform::setlockmove(bool value) {

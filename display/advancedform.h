@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/fileproblems.h"
 #include "core/profiler.h"
 #include "platform/desktopservices.h"
 #include "platform/sharedsection.h"
@@ -13,9 +14,11 @@ namespace zimo {
 
 // What a framework window is handed at construction.
 struct tformsetup {
-    std::string profilefolder;          // where "profile_" + the window's name lives
-    std::string handlemappingname;      // publishes the window id in "/" + this + "HWnd"; "" none
-    DesktopServices* desktop = nullptr; // nullptr: no window-manager hints, no wallpaper
+    std::string profilefolder; // where "profile_" + the window's name lives
+    std::string
+        handlemappingname; // publishes the window id in "/" + this + "HWnd" + ".uid"; "" none
+    DesktopServices* desktop = nullptr;   // nullptr: no window-manager hints, no wallpaper
+    FileProblems* fileproblems = nullptr; // nullptr: a failed save is only printed
 };
 
 // A top-level window that remembers its place and client size in its own profile, can be
@@ -75,6 +78,7 @@ protected:
     virtual void formhide() {}
 
     DesktopServices* Desktop() const { return setup_.desktop; }
+    FileProblems* Fileproblems() const { return setup_.fileproblems; }
     bool BeingDestroyed() const { return destroying_; }
 
     void keyPressEvent(QKeyEvent* event) override;

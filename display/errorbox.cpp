@@ -1,6 +1,7 @@
 #include "display/errorbox.h"
 
 #include <QMessageBox>
+#include <cstdio>
 
 namespace zimo {
 
@@ -20,6 +21,16 @@ void ShowErrorBox(QWidget* owner, const std::string& applicationtitle,
         QString::fromStdString(ErrorBoxText(applicationtitle, component)), QMessageBox::Ok, owner);
     box.setObjectName("errorbox");
     box.exec();
+}
+
+void ShowFileProblemBox(const std::string& applicationtitle, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", applicationtitle.c_str(), message.c_str());
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QString::fromUtf8("ファイルエラー - File Error"),
+                        QString::fromStdString(message), QMessageBox::Ok);
+    box->setObjectName("fileproblembox");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
 }
 
 } // namespace zimo

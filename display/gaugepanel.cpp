@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "core/fileproblems.h"
 #include "core/profiler.h"
 #include "display/backgroundowner.h"
 #include "display/blend.h"
@@ -33,6 +34,7 @@ tgaugepanel::~tgaugepanel() {
     destroying_ = true;
     if (hibernation_ && profile_) {
         WriteHibernation();
+        ReportWrite(setup_.fileproblems, profile_->path(), profile_->save());
     }
     profile_.reset();
 }
@@ -49,6 +51,7 @@ void tgaugepanel::Loaded() {
     designgaugeleftcolor_ = assignedgaugeleftcolor_;
     designgaugerightcolor_ = assignedgaugerightcolor_;
     if (hibernation_) {
+        ReportUnreadable(setup_.fileproblems, profile_->path(), profile_->readerror());
         BeginUpdate();
         ReadHibernation();
         EndUpdate();

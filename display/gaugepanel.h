@@ -17,6 +17,7 @@ class QPainter;
 namespace zimo {
 
 class tprofiler;
+class FileProblems;
 
 // What every panel of a window is handed at construction.
 struct tpanelsetup {
@@ -25,6 +26,7 @@ struct tpanelsetup {
     // Runs when painting fails, just before the program ends with exit code 1, so that
     // the owner can save what it has counted.
     std::function<void()> beforepaintfailureexit;
+    FileProblems* fileproblems = nullptr; // nullptr: a failed save is only printed
 };
 
 // The display element of the main window: a title at the top left, a value at the

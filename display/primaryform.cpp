@@ -47,12 +47,12 @@ void tprimaryform::Destroying() {
     tadvancedform::Destroying();
 }
 
+// Written before the framework's part, which ends by saving the file.
 void tprimaryform::saveprofile() {
-    tadvancedform::saveprofile();
-    // These reach the file with the next save, at the latest at destruction.
     windowprofile().writebool("stayontop", stayontop_);
     windowprofile().writebool("taskbarvisible", taskbarvisible_);
     windowprofile().writebool("visible", isVisible());
+    tadvancedform::saveprofile();
 }
 
 void tprimaryform::startupshow() {
@@ -63,7 +63,8 @@ void tprimaryform::startupshow() {
     } else {
         formhide();
     }
-    if (windowprofile().readbool("firstboot", true)) {
+    // A profile that is there but could not be read is no first start.
+    if (windowprofile().readbool("firstboot", true) && windowprofile().readerror().empty()) {
         firstbootaction();
         windowprofile().writebool("firstboot", false);
     }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <random>
 
+#include "core/fileproblems.h"
 #include "core/instanceguard.h"
 #include "core/paths.h"
 #include "core/peermessages.h"
@@ -14,6 +15,7 @@
 #include "core/windowseeker.h"
 #include "dialup/diallayerchoice.h"
 #include "display/application.h"
+#include "display/errorbox.h"
 #include "display/fonts.h"
 #include "monitor/mainform.h"
 #include "platform/alsawaveplayer.h"
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
     }
     const std::unique_ptr<X11DesktopServices> desktop = X11DesktopServices::Create();
 
+    FileProblems fileproblems([](const std::string& m) { ShowFileProblemBox("Zimo", m); },
+                              [](const std::string& line) { SendTrace(line); });
     AlsaWavePlayer sound([] { QApplication::beep(); });
     LogindPowerControl power;
     std::mt19937 random(std::random_device{}());
@@ -81,11 +85,13 @@ int main(int argc, char** argv) {
         },
         [&random] { return static_cast<int>(random() % 10); },
         profilefolder,
+        &fileproblems,
     };
-    MainformSetup setup{{profilefolder, "Zimo", desktop.get()}, platform, windows.get()};
+    MainformSetup setup{
+        {profilefolder, "Zimo", desktop.get(), &fileproblems}, platform, windows.get()};
     tformptr<Tmainform> mainform = MakeForm<Tmainform>(setup);
 
-    // Peers post their messages to the window published in "ZimoHWnd".
+    // Peers post their messages to the window published in "/ZimoHWnd.<uid>".
     std::unique_ptr<X11MessageFilter> filter;
     if (windows) {
         filter = std::make_unique<X11MessageFilter>(

@@ -41,7 +41,8 @@ void EndProgram() {
 
 Tmainform::Tmainform(MainformSetup setup)
     : ttransparentprimaryform("mainform", setup.form), setup_(std::move(setup)) {
-    tpanelsetup panelsetup{setup_.form.profilefolder, 0, [this] { saveprofile(); }};
+    tpanelsetup panelsetup{setup_.form.profilefolder, 0, [this] { saveprofile(); },
+                           setup_.form.fileproblems};
     for (const tpaneldesign& design : MainWindowPanels()) {
         panels_[PanelNames.at(design.name)] = CreateMainWindowPanel(
             design, this, panelsetup, setup_.platform.dial.Traffic(), setup_.platform.clock);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/clockhelpers.h"
+#include "core/fileproblems.h"
 #include "core/profiler.h"
 #include "core/text.h"
 #include "monitor/monthlyreset.h"
@@ -47,6 +48,7 @@ void MonitorCore::Start(const tprofiler& profile) {
     platform_.trace("{Zimo} - Boot up");
     MakeFolders(platform_.profilefolder);
     services_.Load();
+    ReportUnreadable(platform_.fileproblems, services_.path(), services_.readerror());
     const LocalDateTime now = platform_.clock.LocalNow();
     settings = ReadMonitorSettings(profile, now.day, now.month);
     telephone.totaltelbill = settings.totaltelbill;
@@ -68,8 +70,8 @@ void MonitorCore::Start(const tprofiler& profile) {
     systemtimer_.start();
 }
 
-WriteError MonitorCore::SaveSettings(tprofiler& profile) {
-    const WriteError listError = services_.Save();
+void MonitorCore::SaveSettings(tprofiler& profile) {
+    ReportWrite(platform_.fileproblems, services_.path(), services_.Save());
     const LocalDateTime now = platform_.clock.LocalNow();
     settings.currentelementindex = services_.currentelementindex();
     settings.totaltelbill = telephone.totaltelbill;
@@ -84,7 +86,6 @@ WriteError MonitorCore::SaveSettings(tprofiler& profile) {
         size.clientheight = client.height - space.height;
     }
     WriteMonitorSettings(profile, settings, now.day, now.month, now.year, size);
-    return listError;
 }
 
 void MonitorCore::Shutdown() {
@@ -445,6 +446,7 @@ void MonitorCore::MonthlyCheck() {
     if (ResetDue(settings.providerresetday, last, today)) {
         ProviderReset();
     }
+    FlushBillLog(); // what an earlier reset could not write is tried again every check
     settings.lastday = now.day;
     settings.lastmonth = now.month;
     settings.lastyear = now.year;
@@ -456,23 +458,40 @@ std::string MonitorCore::BillLogPath() const {
 
 void MonitorCore::TelephoneReset() {
     platform_.trace("{Zimo} - Reset Telephone Bill");
-    MakeFolders(platform_.profilefolder);
     const LocalDateTime now = platform_.clock.LocalNow();
-    AppendBillLog(BillLogPath(), BillLogLine(BillLogDate(now.year, now.month, now.day), "teltime",
-                                             settings.totalteltime, telephone.totaltelbill));
-    settings.totalteltime = 0;
-    telephone.totaltelbill = TelephoneFloor(services_.lines());
+    CloseMonth(settings.pendingtel, BillLogDate(now.year, now.month, now.day), "teltime",
+               {settings.totalteltime, telephone.totaltelbill}, TelephoneFloor(services_.lines()));
+    FlushBillLog();
 }
 
 void MonitorCore::ProviderReset() {
     platform_.trace("{Zimo} - Reset Provider Bill");
-    MakeFolders(platform_.profilefolder);
     const LocalDateTime now = platform_.clock.LocalNow();
-    AppendBillLog(BillLogPath(),
-                  BillLogLine(BillLogDate(now.year, now.month, now.day), "providertime",
-                              settings.totalprovidertime, provider.totalproviderbill));
-    settings.totalprovidertime = 0;
-    provider.totalproviderbill = ProviderFloor(services_.lines());
+    CloseMonth(settings.pendingprovider, BillLogDate(now.year, now.month, now.day), "providertime",
+               {settings.totalprovidertime, provider.totalproviderbill},
+               ProviderFloor(services_.lines()));
+    FlushBillLog();
+}
+
+void MonitorCore::FlushBillLog() {
+    if (settings.pendingtel.empty() && settings.pendingprovider.empty()) {
+        return;
+    }
+    MakeFolders(platform_.profilefolder);
+    BillTotals tel{settings.totalteltime, telephone.totaltelbill};
+    const WriteError telError = FlushPendingBill(BillLogPath(), settings.pendingtel, tel,
+                                                 TelephoneFloor(services_.lines()));
+    BillTotals prov{settings.totalprovidertime, provider.totalproviderbill};
+    const WriteError provError = telError
+                                     ? WriteError(*telError)
+                                     : FlushPendingBill(BillLogPath(), settings.pendingprovider,
+                                                        prov, ProviderFloor(services_.lines()));
+    if (ReportWrite(platform_.fileproblems, BillLogPath(), provError)) {
+        settings.totalteltime = static_cast<int>(tel.seconds);
+        telephone.totaltelbill = static_cast<int>(tel.yen);
+        settings.totalprovidertime = static_cast<int>(prov.seconds);
+        provider.totalproviderbill = static_cast<int>(prov.yen);
+    }
 }
 
 } // namespace zimo

@@ -19,6 +19,7 @@
 namespace zimo {
 
 class tprofiler;
+class FileProblems;
 
 // What the monitor is handed from outside: time, the line, sound, programs, power.
 struct MonitorPlatform {
@@ -28,10 +29,11 @@ struct MonitorPlatform {
     PowerControl& power;
     std::function<bool(const std::string& path)> startprogram;
     TraceFunction trace;
-    std::function<void()> refreshtrace; // look the trace viewer up again
-    std::function<void()> waitstep;     // one step of the dial wait: handle pending events
-    std::function<int()> randomdigit;   // 0 to 9
-    std::string profilefolder;          // ends with "/"
+    std::function<void()> refreshtrace;   // look the trace viewer up again
+    std::function<void()> waitstep;       // one step of the dial wait: handle pending events
+    std::function<int()> randomdigit;     // 0 to 9
+    std::string profilefolder;            // ends with "/"
+    FileProblems* fileproblems = nullptr; // who tells the user of a failed read or write
 };
 
 enum LineState : int { LineClosed = 0, LineDialing = 1, LineConnected = 2 };
@@ -46,7 +48,7 @@ public:
     // The creation handler: services, settings, monthly check, then the system timer.
     void Start(const tprofiler& profile);
     // The monitor's part of saving: the service list, then its keys into the profile.
-    WriteError SaveSettings(tprofiler& profile);
+    void SaveSettings(tprofiler& profile);
     // The destroy handler: hide the rate panels, hang up, say goodbye.
     void Shutdown();
 
@@ -122,6 +124,7 @@ private:
     void AutoDisconnectStep();
     void RunPrograms(const std::array<std::string, 4>& paths, const char* trace);
     std::string BillLogPath() const;
+    void FlushBillLog();
 
     MonitorPlatform platform_;
     MonitorView& view_;

@@ -1,5 +1,7 @@
 #include "monitor/monitorsettings.h"
 
+#include <charconv>
+
 #include "core/profiler.h"
 
 namespace zimo {
@@ -8,6 +10,41 @@ namespace {
 
 std::string Indexed(const char* key, int i) {
     return key + std::to_string(i);
+}
+
+std::int64_t ReadInt64(const tprofiler& p, const std::string& key) {
+    const std::string text = p.readstring(key, "");
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+// The waiting lines are kept in one value, a tab between two: no bill log line holds one.
+PendingBill ReadPendingBill(const tprofiler& p, const std::string& prefix) {
+    PendingBill pending;
+    const std::string lines = p.readstring(prefix + "billlog", "");
+    for (std::size_t start = 0; !lines.empty() && start <= lines.size();) {
+        const std::size_t tab = std::min(lines.find('\t', start), lines.size());
+        pending.lines.push_back(lines.substr(start, tab - start));
+        start = tab + 1;
+    }
+    pending.closedseconds = ReadInt64(p, prefix + "closedtime");
+    pending.closedyen = ReadInt64(p, prefix + "closedbill");
+    return pending;
+}
+
+// Written only while something waits, or to clear what an earlier save left.
+void WritePendingBill(tprofiler& p, const std::string& prefix, const PendingBill& pending) {
+    if (pending.empty() && p.readstring(prefix + "billlog", "").empty()) {
+        return;
+    }
+    std::string lines;
+    for (const auto& line : pending.lines) {
+        lines += (lines.empty() ? "" : "\t") + line;
+    }
+    p.writestring(prefix + "billlog", lines);
+    p.writestring(prefix + "closedtime", std::to_string(pending.closedseconds));
+    p.writestring(prefix + "closedbill", std::to_string(pending.closedyen));
 }
 
 } // namespace
@@ -46,6 +83,8 @@ MonitorSettings ReadMonitorSettings(const tprofiler& p, int today, int thismonth
     }
     s.vertical = p.readbool("vertical", false);
     s.paneldisplaymode = p.readbool("paneldisplaymode", false);
+    s.pendingtel = ReadPendingBill(p, "pendingtel");
+    s.pendingprovider = ReadPendingBill(p, "pendingprovider");
     return s;
 }
 
@@ -88,6 +127,8 @@ void WriteMonitorSettings(tprofiler& p, const MonitorSettings& s, int today, int
         p.writestring(Indexed("executablefileatdisconnected", i),
                       s.executablefileatdisconnected[i]);
     }
+    WritePendingBill(p, "pendingtel", s.pendingtel);
+    WritePendingBill(p, "pendingprovider", s.pendingprovider);
 }
 
 } // namespace zimo

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "monitor/monthlyreset.h"
+
 namespace zimo {
 
 class tprofiler;
@@ -38,6 +40,8 @@ struct MonitorSettings {
     std::string wavefileatdisconnected;
     std::array<std::string, 4> executablefileatconnected;
     std::array<std::string, 4> executablefileatdisconnected;
+    PendingBill pendingtel; // closed months whose lines the bill log has yet to take
+    PendingBill pendingprovider;
 };
 
 inline constexpr const char* PanelTimerIntervalKey = "panelcontroltimer_interval";

@@ -54,10 +54,37 @@ std::string BillLogLine(const std::string& date, const char* kind, long long sec
            std::to_string(yen);
 }
 
-WriteError AppendBillLog(const std::string& path, const std::string& line) {
-    Lines lines = ReadLines(path).value_or(Lines{});
-    lines.push_back(line);
-    return WriteLines(path, lines);
+WriteError AppendBillLog(const std::string& path, const Lines& lines) {
+    LineFile log = ReadLineFile(path);
+    if (!log.error.empty()) {
+        return "not written, to keep the log as it is: " + log.error;
+    }
+    log.lines.insert(log.lines.end(), lines.begin(), lines.end());
+    return WriteLines(path, log.lines);
+}
+
+void CloseMonth(PendingBill& pending, const std::string& date, const char* kind, BillTotals running,
+                std::int64_t floor) {
+    const bool first = pending.empty();
+    const std::int64_t seconds = running.seconds - (first ? 0 : pending.closedseconds);
+    const std::int64_t yen = running.yen - (first ? 0 : pending.closedyen) + (first ? 0 : floor);
+    pending.lines.push_back(BillLogLine(date, kind, seconds, yen));
+    pending.closedseconds = running.seconds;
+    pending.closedyen = running.yen;
+}
+
+WriteError FlushPendingBill(const std::string& logpath, PendingBill& pending, BillTotals& running,
+                            std::int64_t floor) {
+    if (pending.empty()) {
+        return {};
+    }
+    if (WriteError e = AppendBillLog(logpath, pending.lines)) {
+        return e;
+    }
+    running.seconds -= pending.closedseconds;
+    running.yen = floor + running.yen - pending.closedyen;
+    pending = {};
+    return {};
 }
 
 std::string BillLogDate(int year, int month, int day) {

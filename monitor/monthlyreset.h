@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/linefile.h"
@@ -28,8 +29,35 @@ int ProviderFloor(const Lines& services);
 std::string BillLogLine(const std::string& date, const char* kind, long long seconds,
                         long long yen);
 
-// Appends a line to the log, rewriting the file atomically. On failure the old log stays.
-WriteError AppendBillLog(const std::string& path, const std::string& line);
+// Appends the lines to the log, rewriting the file atomically. On failure the old log
+// stays; a log that is there but cannot be read is never rewritten.
+WriteError AppendBillLog(const std::string& path, const Lines& lines);
+
+// The lines of closed months that the bill log could not take yet, and how much of the
+// running totals they account for. A month's totals are taken off only once its line is
+// in the log, so a log that cannot be written loses no month and logs none twice.
+struct PendingBill {
+    Lines lines;
+    std::int64_t closedseconds = 0; // the running time at the last close
+    std::int64_t closedyen = 0;     // the running charge at the last close
+    bool empty() const { return lines.empty(); }
+};
+
+struct BillTotals {
+    std::int64_t seconds = 0;
+    std::int64_t yen = 0;
+};
+
+// Closes the month at the running totals: its line joins those still waiting. A month
+// that closes while an earlier one waits holds what came after that one, on top of the
+// floor it would have started from.
+void CloseMonth(PendingBill& pending, const std::string& date, const char* kind, BillTotals running,
+                std::int64_t floor);
+
+// Writes the waiting lines. Once they are in the log, the totals start again from floor
+// with what came after the last close, and nothing waits any more.
+WriteError FlushPendingBill(const std::string& logpath, PendingBill& pending, BillTotals& running,
+                            std::int64_t floor);
 
 // Today's date in the locale's short format, with no "," to shift the log's fields.
 std::string BillLogDate(int year, int month, int day);

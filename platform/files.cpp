@@ -92,15 +92,19 @@ WriteError WriteFileAtomically(const std::string& path, const std::string& data,
         fsync(dir);
         close(dir);
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+FileContent ReadFile(const std::string& path) {
+    FileContent content;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return std::nullopt;
+        if (errno != ENOENT) {
+            content.outcome = FileContent::Outcome::Unreadable;
+            content.error = Failure("cannot read", path, errno);
+        }
+        return content;
     }
-    std::string data;
     char buffer[65536];
     for (;;) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -108,16 +112,29 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
             continue;
         }
         if (n < 0) {
+            const int error = errno;
             close(fd);
-            return std::nullopt;
+            content.outcome = FileContent::Outcome::Unreadable;
+            content.text.clear();
+            content.error = Failure("cannot read", path, error);
+            return content;
         }
         if (n == 0) {
             break;
         }
-        data.append(buffer, static_cast<std::size_t>(n));
+        content.text.append(buffer, static_cast<std::size_t>(n));
     }
     close(fd);
-    return data;
+    content.outcome = FileContent::Outcome::Read;
+    return content;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    FileContent content = ReadFile(path);
+    if (content.outcome != FileContent::Outcome::Read) {
+        return std::nullopt;
+    }
+    return std::move(content.text);
 }
 
 bool IsFolder(const std::string& path) {

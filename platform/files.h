@@ -5,8 +5,22 @@
 
 namespace zimo {
 
-// No value: the file was written. Otherwise a short description of what went wrong.
-using WriteError = std::optional<std::string>;
+// The result of a write: empty when the file was written, otherwise a short description
+// of what went wrong. It cannot be dropped unread: a failed write left unreported loses
+// what the user believes is saved.
+class [[nodiscard]] WriteError {
+public:
+    WriteError() = default;
+    WriteError(std::string what) : what_(std::move(what)) {}
+    WriteError(const char* what) : what_(what) {}
+
+    explicit operator bool() const { return what_.has_value(); }
+    const std::string& operator*() const { return *what_; }
+    const std::string* operator->() const { return &*what_; }
+
+private:
+    std::optional<std::string> what_;
+};
 
 enum class FileAccess {
     Shared,    // a new file gets the usual rights (0666 less the umask); a rewrite keeps them
@@ -20,7 +34,18 @@ enum class FileAccess {
 WriteError WriteFileAtomically(const std::string& path, const std::string& data,
                                FileAccess access = FileAccess::Shared);
 
-// The whole content of a file, or nothing when it does not exist or cannot be read.
+// What reading a whole file found. Only "no such file" counts as missing: a file that is
+// there but cannot be read must not be taken for an empty one and then overwritten.
+struct FileContent {
+    enum class Outcome { Read, Missing, Unreadable };
+    Outcome outcome = Outcome::Missing;
+    std::string text;  // when read
+    std::string error; // when unreadable: "cannot read PATH: reason"
+};
+
+FileContent ReadFile(const std::string& path);
+
+// The whole content of a file, or nothing when it is missing or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 bool IsFolder(const std::string& path);

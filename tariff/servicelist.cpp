@@ -24,17 +24,27 @@ void SortServiceLines(Lines& lines) {
     }
 }
 
+WriteError CheckServiceLine(const std::string& line) {
+    if (line.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+        return "a service cannot hold a line break or a zero byte";
+    }
+    return {};
+}
+
 void servicelist::Load() {
     lines_.clear();
-    if (auto stored = ReadLines(path_)) {
-        for (const auto& line : *stored) {
-            lines_.push_back(UnscrambleLine(line));
-        }
+    LineFile stored = ReadLineFile(path_);
+    readerror_ = std::move(stored.error);
+    for (const auto& line : stored.lines) {
+        lines_.push_back(UnscrambleLine(line));
     }
     Sort();
 }
 
 WriteError servicelist::Save() const {
+    if (!readerror_.empty()) {
+        return "not saved, to keep the file as it is: " + readerror_;
+    }
     Lines stored;
     stored.reserve(lines_.size());
     for (const auto& line : lines_) {
@@ -43,14 +53,21 @@ WriteError servicelist::Save() const {
     return WriteLines(path_, stored, FileAccess::OwnerOnly);
 }
 
-void servicelist::Append(const std::string& line) {
+WriteError servicelist::Append(const std::string& line) {
+    if (WriteError e = CheckServiceLine(line)) {
+        return e;
+    }
     lines_.push_back(line);
     Sort();
+    return {};
 }
 
-void servicelist::Replace(int index, const std::string& line) {
+WriteError servicelist::Replace(int index, const std::string& line) {
+    if (WriteError e = CheckServiceLine(line)) {
+        return e;
+    }
     Delete(index);
-    Append(line);
+    return Append(line);
 }
 
 void servicelist::Delete(int index) {

@@ -15,13 +15,18 @@ public:
     // path: the file element_raslist in the profile folder.
     explicit servicelist(std::string path) : path_(std::move(path)) {}
 
-    // Reads and unscrambles the file; a missing file gives an empty list.
+    // Reads and unscrambles the file; a missing file gives an empty list. So does one that
+    // cannot be read, and then every Save is refused (readerror says why), so the
+    // services and passwords in it are never replaced by an empty list.
     void Load();
     // Writes the scrambled lines atomically; the list in memory stays plain.
     WriteError Save() const;
+    const std::string& readerror() const { return readerror_; }
 
-    void Append(const std::string& line);
-    void Replace(int index, const std::string& line);
+    // Both refuse a line with a line break or a zero byte, which the file could not hold:
+    // it would come back as other services, or cut the list short.
+    WriteError Append(const std::string& line);
+    WriteError Replace(int index, const std::string& line);
     // Removes without sorting; an index outside the list does nothing.
     void Delete(int index);
 
@@ -38,9 +43,13 @@ private:
     void Sort();
 
     std::string path_;
+    std::string readerror_;
     Lines lines_;
     int currentelementindex_ = -1;
 };
+
+// Why a service line cannot be stored, or nothing when it can.
+WriteError CheckServiceLine(const std::string& line);
 
 // Sorts lines ascending, whole lines compared case-insensitively by the user's locale.
 void SortServiceLines(Lines& lines);

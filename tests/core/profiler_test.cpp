@@ -1,11 +1,10 @@
 #include "core/profiler.h"
 
-#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "platform/files.h"
+#include "tests/support/brokenfiles.h"
 #include "tests/support/tempfolder.h"
 
 namespace zimo {
@@ -89,21 +88,20 @@ TEST_F(ProfilerTest, CreatesMissingFoldersAndTakesAbsolutePaths) {
     EXPECT_EQ(ReadWholeFile(absolute).value_or(""), "visible,0\r\n");
 }
 
-// A file size limit makes the write fail as a full disk would, for root too.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old_;
-        small.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
-
-private:
-    rlimit old_{};
-};
+// A profile that could not be read must not be replaced by one holding only defaults.
+TEST_F(ProfilerTest, UnreadableFileIsNeverReplaced) {
+    ASSERT_TRUE(test::MakeUnreadable(temp.file("p")));
+    {
+        tprofiler p("p", temp.path());
+        EXPECT_NE(p.readerror().find(temp.file("p")), std::string::npos);
+        EXPECT_EQ(p.readinteger("totalteltime", 7), 7);
+        p.writeinteger("totalteltime", 0);
+        const WriteError refused = p.save();
+        ASSERT_TRUE(refused);
+        EXPECT_NE(refused->find(temp.file("p")), std::string::npos);
+    } // nor by the last save on release
+    EXPECT_TRUE(test::StillUnreadableLink(temp.file("p")));
+}
 
 TEST_F(ProfilerTest, FailedSaveKeepsOldFileAndLinesAndSaysSo) {
     put("p", "a,1\r\n");
@@ -111,7 +109,7 @@ TEST_F(ProfilerTest, FailedSaveKeepsOldFileAndLinesAndSaysSo) {
     p.writestring("a", "a value longer than the disk can take");
     WriteError error;
     {
-        FileSizeLimit full(8);
+        test::FileSizeLimit full(8);
         error = p.save();
     }
     ASSERT_TRUE(error);

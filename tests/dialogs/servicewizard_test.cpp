@@ -110,7 +110,7 @@ protected:
 
     void Services(std::initializer_list<const char*> entries, int current) {
         for (const char* entry : entries) {
-            main.list.Append(Line(entry));
+            ASSERT_FALSE(main.list.Append(Line(entry)));
         }
         MakeCurrent(current);
     }

@@ -29,9 +29,12 @@ class FakeNet {
 public:
     void Set(long ifindex, long tx, long rx) {
         MakeFolders(root.path() + "ppp0/statistics");
-        WriteFileAtomically(root.file("ppp0/ifindex"), std::to_string(ifindex) + "\n");
-        WriteFileAtomically(root.file("ppp0/statistics/tx_bytes"), std::to_string(tx) + "\n");
-        WriteFileAtomically(root.file("ppp0/statistics/rx_bytes"), std::to_string(rx) + "\n");
+        ASSERT_FALSE(
+            WriteFileAtomically(root.file("ppp0/ifindex"), std::to_string(ifindex) + "\n"));
+        ASSERT_FALSE(
+            WriteFileAtomically(root.file("ppp0/statistics/tx_bytes"), std::to_string(tx) + "\n"));
+        ASSERT_FALSE(
+            WriteFileAtomically(root.file("ppp0/statistics/rx_bytes"), std::to_string(rx) + "\n"));
     }
     test::TempFolder root;
 };

@@ -98,7 +98,7 @@ protected:
     }
 
     void WriteProfile(const std::string& text) {
-        ASSERT_FALSE(WriteFileAtomically(path, text).has_value());
+        ASSERT_FALSE(WriteFileAtomically(path, text));
     }
 
     test::TempFolder temp;
@@ -124,7 +124,7 @@ TEST_F(ColorDialogTest, OkKeepsTheColourAndWritesAllSixteenEntries) {
     EXPECT_EQ(dialog.CustomColor(2), 0x0000FFu);
     EXPECT_EQ(dialog.CustomColor(0), kMissing);
 
-    ASSERT_FALSE(dialog.Save().has_value());
+    ASSERT_FALSE(dialog.Save());
     EXPECT_EQ(ReadWholeFile(path), Entries({{'C', "0000FF"}, {'D', "123456"}}));
 }
 
@@ -199,7 +199,7 @@ TEST_F(ColorDialogTest, ChosenCustomColoursSurviveANewDialog) {
         QColorDialog::setCustomColor(15, QColor(250, 128, 7));
         open.accept();
     }));
-    ASSERT_FALSE(first.Save().has_value());
+    ASSERT_FALSE(first.Save());
 
     tcolordialogex second("colordialogex", folder);
     second.Loaded();
@@ -215,15 +215,15 @@ TEST_F(ColorDialogTest, SaveAfterCancelCreatesAnEmptyFile) {
     tcolordialogex dialog("colordialogex", folder);
     dialog.Loaded();
     EXPECT_FALSE(Run(dialog, [](QColorDialog& open) { open.reject(); }));
-    ASSERT_FALSE(dialog.Save().has_value());
+    ASSERT_FALSE(dialog.Save());
     EXPECT_EQ(ReadWholeFile(path), std::string());
 }
 
 TEST_F(ColorDialogTest, SaveReportsAFolderThatCannotBeMade) {
-    ASSERT_FALSE(WriteFileAtomically(temp.file("plain"), "").has_value());
+    ASSERT_FALSE(WriteFileAtomically(temp.file("plain"), ""));
     tcolordialogex dialog("colordialogex", temp.file("plain") + "/");
     dialog.Loaded();
-    EXPECT_TRUE(dialog.Save().has_value());
+    EXPECT_TRUE(dialog.Save());
 }
 
 } // namespace

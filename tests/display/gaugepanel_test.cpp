@@ -1,3 +1,4 @@
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "display/gaugepanel.h"
@@ -313,6 +314,28 @@ TEST_F(GaugePanelTest, WidgetShowsTheComposedPixels) {
                                          GreenOf(p.ComposeLayer().GetPixel(10, 10)),
                                          BlueOf(p.ComposeLayer().GetPixel(10, 10)))) &
                   0xFFFFFF);
+}
+
+// A press that is dragged off the panel and let go there is no click.
+TEST_F(GaugePanelTest, AClickCountsOnlyWhenReleasedInsideThePanel) {
+    tgaugepanel& p = Make();
+    owner.show();
+    int clicks = 0;
+    int doubles = 0;
+    p.OnClick = [&] { ++clicks; };
+    p.OnDblClick = [&] { ++doubles; };
+    QTest::mousePress(&p, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(&p, Qt::LeftButton, {}, QPoint(200, 10));
+    EXPECT_EQ(clicks, 0);
+    QTest::mouseRelease(&p, Qt::LeftButton, {}, QPoint(10, 10)); // no press before it
+    EXPECT_EQ(clicks, 0);
+    QTest::mousePress(&p, Qt::RightButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(&p, Qt::RightButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicks, 0);
+    QTest::mouseClick(&p, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseDClick(&p, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(doubles, 1);
 }
 
 class BrokenCaptureOwner : public QWidget, public tbackgroundowner {

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+#include "core/fileproblems.h"
 #include "dialogs/_attributewizardform.h"
 #include "dialogs/_eventwizardform.h"
 #include "dialogs/_propertywizardform.h"
@@ -19,6 +21,8 @@
 #include "display/simpletreeview.h"
 #include "platform/manualclock.h"
 #include "platform/x11desktopservices.h"
+#include "tests/dialogs/dialogtesting.h"
+#include "tests/support/brokenfiles.h"
 #include "tests/support/qtwait.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/x11desktop.h"
@@ -51,7 +55,7 @@ protected:
     void AddService() {
         MakeFolders(Folder());
         servicelist list(Folder() + "element_raslist");
-        list.Append("Simulated 56K,u,p,,10,180,10,180,10,240,0,0,0,10,180,0,0");
+        ASSERT_FALSE(list.Append("Simulated 56K,u,p,,10,180,10,180,10,240,0,0,0,10,180,0,0"));
         ASSERT_FALSE(list.Save());
         tprofiler("profile_mainform", Folder()).writeinteger("currentelementindex", 0);
     }
@@ -72,9 +76,10 @@ protected:
                                      Drain();
                                  },
                                  [] { return 3; },
-                                 Folder()};
+                                 Folder(),
+                                 &problems};
         form = MakeForm<Tmainform>(
-            MainformSetup{{Folder(), "ZimoTest", desktop.get()}, platform, windows});
+            MainformSetup{{Folder(), "ZimoTest", desktop.get(), &problems}, platform, windows});
         form->startupshow();
         ASSERT_TRUE(WaitFor([this] { return form->isVisible(); }));
     }
@@ -96,6 +101,9 @@ protected:
     std::unique_ptr<SimulatedLine> line;
     bool firstboot = false;
     std::vector<std::string> traces; // outlives the window, which traces its end
+    std::vector<std::string> told;   // what the user was told of files
+    FileProblems problems{[this](const std::string& m) { told.push_back(m); },
+                          [this](const std::string& l) { traces.push_back(l); }};
     tformptr<Tmainform> form;
 };
 
@@ -313,6 +321,88 @@ TEST_F(MainformTest, FirstStartLeadsToAServiceThatIsCurrent) {
     ASSERT_TRUE(form->action("connectbutton")->isEnabled());
     form->core().ConnectCommand();
     EXPECT_TRUE(WaitFor([this] { return form->core().linestate == LineConnected; }));
+}
+
+// A crash right after a connection loses nothing of it: the save at its end holds it.
+TEST_F(MainformTest, TheSaveAtTheEndOfAConnectionHoldsItsTotals) {
+    AddService();
+    Open();
+    form->core().ConnectCommand();
+    ASSERT_TRUE(WaitFor([this] { return form->core().linestate == LineConnected; }));
+    for (int i = 0; i < 200; ++i) {
+        clock.AdvanceSecond();
+        form->core().ConnectedTick();
+    }
+    form->core().DisconnectCommand();
+    clock.AdvanceSecond();
+    form->core().SystemTick();
+    ASSERT_EQ(form->core().linestate, LineClosed);
+    const tprofiler saved("profile_mainform", Folder());
+    EXPECT_EQ(saved.readinteger("totalteltime", -1), form->core().settings.totalteltime);
+    EXPECT_GE(saved.readinteger("totalteltime", -1), 200);
+    EXPECT_EQ(saved.readinteger("totaltelbill", -1), form->core().telephone.totaltelbill);
+    EXPECT_EQ(saved.readinteger("totalproviderbill", -1), form->core().provider.totalproviderbill);
+    EXPECT_GT(saved.readinteger("totaltelbill", -1), 0);
+}
+
+TEST_F(MainformTest, AnUnreadableProfileIsToldAndNeverReplaced) {
+    MakeFolders(Folder());
+    const std::string path = Folder() + "profile_mainform";
+    ASSERT_TRUE(MakeUnreadable(path));
+    Open(); // no first-start wizard: there is a profile, only it cannot be read
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(path), std::string::npos);
+    form.reset();
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_TRUE(StillUnreadableLink(path));
+}
+
+TEST_F(MainformTest, ADoubleClickOnTheStatusPanelConnectsAndHangsUp) {
+    AddService();
+    Open();
+    QTest::mouseDClick(&form->panel(Panel::status), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([this] { return form->core().linestate == LineConnected; }));
+    EXPECT_TRUE(form->core().wantconnection);
+    QTest::mouseDClick(&form->panel(Panel::status), Qt::LeftButton);
+    EXPECT_FALSE(form->core().wantconnection);
+    clock.AdvanceSecond();
+    form->core().SystemTick();
+    EXPECT_EQ(form->core().linestate, LineClosed);
+}
+
+// The menu's reset asks first; one that cannot log the month keeps it and says so.
+TEST_F(MainformTest, TheMenuResetsAfterAskingAndKeepsAMonthItCannotLog) {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    AddService();
+    {
+        tprofiler p("profile_mainform", Folder());
+        p.writeinteger("totalteltime", 600);
+        p.writeinteger("totaltelbill", 40);
+    }
+    Open();
+    const std::string log = Folder() + "log_bill";
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    Answerer<QMessageBox> answerer([&](QMessageBox& box) { box.button(answer)->click(); },
+                                   [](QMessageBox& box) { return box.isModal(); });
+    form->action("KNTTN1")->trigger();
+    EXPECT_EQ(form->core().settings.totalteltime, 600);
+    EXPECT_FALSE(ReadLines(log));
+
+    answer = QMessageBox::Ok;
+    ASSERT_TRUE(MakeFolders(log)); // the log cannot be read, so it is not rewritten
+    form->action("KNTTN1")->trigger();
+    EXPECT_EQ(form->core().settings.totalteltime, 600);
+    EXPECT_EQ(form->core().telephone.totaltelbill, 40);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(log), std::string::npos);
+
+    ASSERT_TRUE(std::filesystem::remove(log));
+    clock.AdvanceSecond();
+    form->core().SystemTick(); // the waiting line goes in with the next check
+    EXPECT_EQ(ReadLines(log), (Lines{"2026/12/14,teltime,0:10:00,40"}));
+    EXPECT_EQ(form->core().settings.totalteltime, 0);
+    EXPECT_EQ(form->PanelValue(Panel::totalteltime).substr(0, 1), "0");
+    EXPECT_EQ(answerer.answered(), 2);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "core/fileproblems.h"
 #include "core/profiler.h"
 #include "dialup/simulatedline.h"
 #include "monitor/monitorcore.h"
@@ -114,7 +115,7 @@ protected:
         servicelist list(Folder() + "element_raslist");
         MakeFolders(Folder());
         list.Load();
-        list.Append(line);
+        ASSERT_FALSE(list.Append(line));
         ASSERT_FALSE(list.Save());
         tprofiler("profile_mainform", Folder()).writeinteger("currentelementindex", 0);
     }
@@ -147,6 +148,7 @@ protected:
             },
             [] { return 7; },
             Folder(),
+            &problems,
         };
         core = std::make_unique<MonitorCore>(platform, view);
         view.settings = &core->settings;
@@ -199,6 +201,9 @@ protected:
     int waitsteps = 0;
     std::function<void()> duringwait; // what the user does while the dial waits
     int saves = 0;
+    std::vector<std::string> told; // what the user was told of files
+    FileProblems problems{[this](const std::string& m) { told.push_back(m); },
+                          [this](const std::string& l) { traces.push_back(l); }};
 };
 
 inline constexpr const char* PlainService =

@@ -5,6 +5,7 @@
 #include "core/text.h"
 
 #include "tests/monitor/monitorfixture.h"
+#include "tests/support/brokenfiles.h"
 
 namespace zimo::test {
 namespace {
@@ -133,6 +134,79 @@ TEST_F(MonthlyResetTest, AMonthOfConnectionsAddsUpToTheLoggedTotals) {
                                 return l.find(",providertime,") != std::string::npos;
                             }),
               2); // 20 November and 20 December
+}
+
+// The log cannot take the month's line: the month stays in the totals, the user hears
+// of it once, and the line goes in as soon as the log can be written, exactly once.
+TEST_F(MonthlyResetTest, AFailedLogWriteKeepsTheMonthUntilItsLineIsWritten) {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    AddService("Simulated 56K,u,p,,10,180,10,180,10,240,1,2000,0,10,180,0,0");
+    {
+        tprofiler p("profile_mainform", Folder());
+        p.writeinteger("lastday", 30);
+        p.writeinteger("lastmonth", 11);
+        p.writeinteger("totalteltime", 3600);
+        p.writeinteger("totaltelbill", 5000);
+        p.writeinteger("providerresetday", 0);
+    }
+    const std::string log = Folder() + "log_bill";
+    ASSERT_FALSE(WriteFileAtomically(log, "2026/11/01,teltime,1:00:00,100\r\n"));
+    clock.Set(2026, 12, 1, 9, 0, 0);
+    std::int64_t since = 0;
+    std::int64_t charged = 0;
+    {
+        test::FileSizeLimit full(16); // the log cannot grow: a full disk
+        Boot();
+        Seconds(2); // every check tries again, and the user is told once
+        EXPECT_EQ(core->settings.totalteltime, 3600);
+        EXPECT_EQ(core->telephone.totaltelbill, 5000);
+        // A connection after the reset belongs to the new month.
+        ConnectAndWait();
+        Seconds(100);
+        since = core->settings.totalteltime - 3600;
+        charged = core->telephone.totaltelbill - 5000;
+    }
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(TracesStartingWith("{Zimo} - Save failed").size(), 1u);
+    EXPECT_EQ(ReadLines(log), (Lines{"2026/11/01,teltime,1:00:00,100"}));
+    ASSERT_GE(since, 100);
+    Seconds(1); // the disk has room again
+    EXPECT_EQ(ReadLines(log),
+              (Lines{"2026/11/01,teltime,1:00:00,100", "2026/12/01,teltime,1:00:00,5000"}));
+    EXPECT_EQ(core->settings.totalteltime, since + 1);
+    EXPECT_GE(core->telephone.totaltelbill, 1800 + charged); // the flat-rate fee and after
+    Seconds(3);
+    EXPECT_EQ(ReadLines(log)->size(), 2u);
+    EXPECT_EQ(told.size(), 1u);
+}
+
+// A line still waiting when the program ends is written at the next start.
+TEST_F(MonthlyResetTest, AWaitingLineSurvivesARestart) {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    AddService("a,,,,10,180,10,180,10,240,0,300,0,10,180,0,0");
+    {
+        tprofiler p("profile_mainform", Folder());
+        p.writeinteger("lastday", 30);
+        p.writeinteger("lastmonth", 11);
+        p.writeinteger("totalprovidertime", 7200);
+        p.writeinteger("totalproviderbill", 900);
+        p.writeinteger("telresetday", 0);
+    }
+    const std::string log = Folder() + "log_bill";
+    ASSERT_TRUE(MakeFolders(log)); // a folder where the log should be: it cannot be read
+    clock.Set(2026, 12, 1, 9, 0, 0);
+    Boot();
+    core->SaveSettings(*profile);
+    ASSERT_FALSE(profile->save());
+    EXPECT_EQ(core->provider.totalproviderbill, 900);
+    core.reset();
+    ASSERT_TRUE(std::filesystem::remove(log));
+    clock.Set(2026, 12, 2, 9, 0, 0);
+    Boot();
+    EXPECT_EQ(ReadLines(log), (Lines{"2026/12/01,providertime,2:00:00,900"}));
+    EXPECT_EQ(core->settings.totalprovidertime, 0);
+    EXPECT_EQ(core->provider.totalproviderbill, 300);
+    EXPECT_TRUE(core->settings.pendingprovider.empty());
 }
 
 } // namespace

@@ -61,7 +61,7 @@ TEST_F(SettingsTest, SaveWritesKeysInOrderAndTheSizeWithoutRatePanels) {
     const ClientSize grown = view.client;
     EXPECT_EQ(grown, (ClientSize{522, 32}));
     tprofiler saved("saved", folder.path());
-    ASSERT_FALSE(core->SaveSettings(saved));
+    core->SaveSettings(saved);
     EXPECT_EQ(saved.readinteger("clientwidth", -1), grown.width - 148);
     EXPECT_EQ(saved.readinteger("clientheight", -1), grown.height);
     EXPECT_EQ(saved.readinteger("totalteltime", -1), core->settings.totalteltime);

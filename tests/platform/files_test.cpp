@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "tests/support/brokenfiles.h"
 #include "tests/support/tempfolder.h"
 
 namespace zimo {
@@ -48,6 +49,33 @@ TEST(WriteFileAtomically, FailureLeavesOldFileAndSaysWhy) {
     ASSERT_TRUE(error);
     EXPECT_NE(error->find("missing-folder/f"), std::string::npos);
     EXPECT_FALSE(ReadWholeFile(path));
+}
+
+// Only a file that is not there counts as missing; every other failure says why.
+TEST(ReadFile, TellsMissingFromUnreadable) {
+    test::TempFolder temp;
+    ASSERT_FALSE(WriteFileAtomically(temp.file("text"), std::string("a\0b", 3)));
+    ASSERT_TRUE(MakeFolders(temp.file("folder")));
+    ASSERT_TRUE(test::MakeUnreadable(temp.file("broken")));
+    using Outcome = FileContent::Outcome;
+    const struct {
+        const char* name;
+        Outcome outcome;
+        std::string text;
+    } cases[] = {
+        {"text", Outcome::Read, std::string("a\0b", 3)},
+        {"none", Outcome::Missing, ""},
+        {"folder", Outcome::Unreadable, ""},
+        {"broken", Outcome::Unreadable, ""},
+    };
+    for (const auto& c : cases) {
+        const FileContent content = ReadFile(temp.file(c.name));
+        EXPECT_EQ(content.outcome, c.outcome) << c.name;
+        EXPECT_EQ(content.text, c.text) << c.name;
+        EXPECT_EQ(content.error.find(temp.file(c.name)) != std::string::npos,
+                  c.outcome == Outcome::Unreadable)
+            << c.name << ": " << content.error;
+    }
 }
 
 TEST(MakeFolders, CreatesEveryMissingLevel) {

@@ -83,6 +83,11 @@ public:
             kill(pid_, signal);
         }
     }
+    // Hands text to the program's standard input; false when it could not take it all.
+    bool Write(const std::string& text) {
+        return in_ >= 0 &&
+               write(in_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
     void CloseInput() {
         if (in_ >= 0) {
             close(in_);

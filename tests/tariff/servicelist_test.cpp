@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "tariff/scrambler.h"
+#include "tests/support/brokenfiles.h"
 #include "tests/support/tempfolder.h"
 
 namespace zimo {
@@ -45,9 +46,9 @@ TEST_F(ServiceListTest, MissingFileGivesEmptyList) {
 
 TEST_F(ServiceListTest, SavesScrambledOwnerOnlyAndLoadsSorted) {
     servicelist list(path());
-    list.Append("zeta,u1,secret-one,,10,180,10,180,10,240,0,0,0,10,180,0,0");
-    list.Append("");
-    list.Append("Alpha,u2,secret-two,,10,180,10,180,10,240,0,0,0,10,180,0,0");
+    ASSERT_FALSE(list.Append("zeta,u1,secret-one,,10,180,10,180,10,240,0,0,0,10,180,0,0"));
+    ASSERT_FALSE(list.Append(""));
+    ASSERT_FALSE(list.Append("Alpha,u2,secret-two,,10,180,10,180,10,240,0,0,0,10,180,0,0"));
     ASSERT_FALSE(list.Save());
     EXPECT_EQ(mode(), 0600u);
 
@@ -86,12 +87,38 @@ TEST_F(ServiceListTest, SortIgnoresLetterCase) {
     EXPECT_EQ(lines[4], "beta,x");
 }
 
+TEST_F(ServiceListTest, UnreadableFileLoadsEmptyAndIsNeverReplaced) {
+    ASSERT_TRUE(test::MakeUnreadable(path()));
+    servicelist list(path());
+    list.Load();
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_NE(list.readerror().find(path()), std::string::npos);
+    ASSERT_FALSE(list.Append("isp,taro,pw,,10,180,10,180,10,240,0,0,0,10,180,0,0"));
+    EXPECT_TRUE(list.Save());
+    EXPECT_TRUE(test::StillUnreadableLink(path()));
+}
+
+// Such a line would come back from the file as other services, or cut the list short.
+TEST_F(ServiceListTest, LineBreaksAndZeroBytesAreRefused) {
+    servicelist list(path());
+    ASSERT_FALSE(list.Append("b,u,p"));
+    for (const std::string& bad : {std::string("a,u,p\rw"), std::string("a,u,p\nw"),
+                                  std::string("a,u,p\0w", 7), std::string("a\r\n")}) {
+        EXPECT_TRUE(list.Append(bad)) << bad;
+        EXPECT_TRUE(list.Replace(0, bad)) << bad;
+    }
+    EXPECT_EQ(list.lines(), Lines{"b,u,p"});
+    ASSERT_FALSE(list.Save());
+    list.Load();
+    EXPECT_EQ(list.lines(), Lines{"b,u,p"});
+}
+
 TEST_F(ServiceListTest, ReplaceSortsDeleteDoesNot) {
     servicelist list(path());
-    list.Append("b");
-    list.Append("c");
-    list.Append("d");
-    list.Replace(2, "a"); // d -> a
+    ASSERT_FALSE(list.Append("b"));
+    ASSERT_FALSE(list.Append("c"));
+    ASSERT_FALSE(list.Append("d"));
+    ASSERT_FALSE(list.Replace(2, "a")); // d -> a
     EXPECT_EQ(list.lines(), (Lines{"a", "b", "c"}));
     list.Delete(0);
     list.Delete(7);
@@ -100,7 +127,7 @@ TEST_F(ServiceListTest, ReplaceSortsDeleteDoesNot) {
 
 TEST_F(ServiceListTest, SelectingTheTemplateHandsOverItsNumbers) {
     servicelist list(path());
-    list.Append(NewServiceTemplate);
+    ASSERT_FALSE(list.Append(NewServiceTemplate));
     list.Select(0, r, r);
     EXPECT_EQ(list.currentelementindex(), 0);
     EXPECT_EQ(r.entry, "");
@@ -114,7 +141,7 @@ TEST_F(ServiceListTest, SelectingTheTemplateHandsOverItsNumbers) {
 
 TEST_F(ServiceListTest, SelectingNoneEmptiesOnlyTheEntryName) {
     servicelist list(path());
-    list.Append("isp,taro,pw,0311,20,60,15,90,5,300,2,1000,3600,30,600,0,500");
+    ASSERT_FALSE(list.Append("isp,taro,pw,0311,20,60,15,90,5,300,2,1000,3600,30,600,0,500"));
     list.Select(0, r, r);
     list.Select(5, r, r);
     EXPECT_EQ(list.currentelementindex(), -1);
@@ -129,7 +156,7 @@ TEST_F(ServiceListTest, SelectingNoneEmptiesOnlyTheEntryName) {
 
 TEST_F(ServiceListTest, CommaInUserNameShiftsLaterFields) {
     servicelist list(path());
-    list.Append("isp,ta,ro,pw,0311,20,60,15,90,5,300,2,1000,3600,30,600,0,500");
+    ASSERT_FALSE(list.Append("isp,ta,ro,pw,0311,20,60,15,90,5,300,2,1000,3600,30,600,0,500"));
     list.Select(0, r, r);
     EXPECT_EQ(r.user, "ta");
     EXPECT_EQ(r.password, "ro");
@@ -140,7 +167,7 @@ TEST_F(ServiceListTest, CommaInUserNameShiftsLaterFields) {
 
 TEST_F(ServiceListTest, ShortOrBadLineSelectsWithZeros) {
     servicelist list(path());
-    list.Append("isp,u,p,,x5,180");
+    ASSERT_FALSE(list.Append("isp,u,p,,x5,180"));
     list.Select(0, r, r);
     EXPECT_EQ(r.tariff.teldaychargecount, 0);
     EXPECT_EQ(r.tariff.teldaychargetime, 180);

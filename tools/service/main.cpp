@@ -31,6 +31,10 @@ int main(int argc, char** argv) {
     servicelist list(folder + "element_raslist");
     list.Load();
     if (command == "list") {
+        if (!list.readerror().empty()) {
+            std::fprintf(stderr, "zimo-service: %s\n", list.readerror().c_str());
+            return 1;
+        }
         for (const auto& line : list.lines()) {
             std::printf("%s\n", ParseServiceElement(line).rasentry.c_str());
         }
@@ -46,10 +50,22 @@ int main(int argc, char** argv) {
     if (!isatty(0)) {
         std::getline(std::cin, e.password);
     }
-    if (e.rasentry.find(',') != std::string::npos || e.username.find(',') != std::string::npos ||
-        e.password.find(',') != std::string::npos) {
-        std::fprintf(stderr, "zimo-service: a service's texts cannot hold a comma\n");
-        return 2;
+    // A comma would shift the fields after it; a line break or a zero byte would break
+    // the stored list itself.
+    for (const std::string* text : {&e.rasentry, &e.username, &e.password}) {
+        if (text->find(',') != std::string::npos) {
+            std::fprintf(stderr, "zimo-service: a service's texts cannot hold a comma\n");
+            return 2;
+        }
+        if (text->find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+            std::fprintf(stderr, "zimo-service: a service's texts cannot hold a line break or "
+                                 "a zero byte\n");
+            return 2;
+        }
+    }
+    if (!list.readerror().empty()) {
+        std::fprintf(stderr, "zimo-service: %s\n", list.readerror().c_str());
+        return 1;
     }
     // The current service is kept by its place in the sorted list, so it is looked up
     // again after the new one has taken its place; with none, the new one becomes it.
@@ -57,7 +73,10 @@ int main(int argc, char** argv) {
     const int index = profile.readinteger("currentelementindex", -1);
     const std::string added = FormatServiceElement(e);
     const std::string current = index >= 0 && index < list.count() ? list.lines()[index] : added;
-    list.Append(added);
+    if (const WriteError error = list.Append(added)) {
+        std::fprintf(stderr, "zimo-service: %s\n", error->c_str());
+        return 2;
+    }
     if (const WriteError error = list.Save()) {
         std::fprintf(stderr, "zimo-service: %s\n", error->c_str());
         return 1;

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "tariff/servicelist.h"
+#include "tests/support/childprocess.h"
+#include "tests/support/tempfolder.h"
+
+namespace zimo {
+namespace {
+
+// Adds a service as a script would, the password on standard input.
+std::optional<int> Add(const test::TempFolder& folder, const std::string& entry,
+                       const std::string& password) {
+    test::ChildProcess tool(ZIMO_SERVICE, {folder.path(), "add", entry, "taro"});
+    tool.Write(password);
+    tool.CloseInput();
+    return tool.WaitForExit();
+}
+
+TEST(ServiceTool, AddsAServiceAndRefusesTextsTheListCannotHold) {
+    test::TempFolder folder;
+    ASSERT_EQ(Add(folder, "isp", "secret\n"), 0);
+    const struct {
+        const char* entry;
+        std::string password;
+    } refused[] = {
+        {"comma", "se,cret\n"},
+        {"cr", "secret\r\n"},
+        {"zero", std::string("se\0cret\n", 8)},
+        {"break\nin entry", "secret\n"},
+    };
+    for (const auto& r : refused) {
+        EXPECT_EQ(Add(folder, r.entry, r.password), 2) << r.entry;
+    }
+    servicelist list(folder.file("element_raslist"));
+    list.Load();
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(ParseServiceElement(list.lines()[0]).password, "secret");
+}
+
+} // namespace
+} // namespace zimo
