@@ -66,7 +66,7 @@ class LogForm : public testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "needs an X display";
+            GTEST_FAIL() << "needs an X display (run the tests with scripts/test.sh)";
         }
     }
 

@@ -103,7 +103,7 @@ class ServiceWizard : public testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "needs an X display";
+            GTEST_FAIL() << "needs an X display (run the tests with scripts/test.sh)";
         }
         main.entries = {"aaa", "beta", "delta", "gamma", "kappa", "zulu"};
     }

@@ -121,7 +121,7 @@ TEST_F(WindowTest, HiddenAtStartupWithTheTrayIconUntilItIsClicked) {
     EXPECT_TRUE(form->TrayIcon()->icon().availableSizes().contains(QSize(16, 16)));
 
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        GTEST_SKIP() << "no tray host";
+        GTEST_FAIL() << "no tray host: the test desktop starts trayer";
     }
     // Docked by the tray host: its window is on the screen, inside the host's.
     QWidget* icon = TrayIconWindow();

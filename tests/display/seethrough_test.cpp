@@ -52,7 +52,7 @@ protected:
             return;
         }
         if (access(kHsetroot, X_OK) != 0) {
-            GTEST_SKIP() << "needs hsetroot to set a wallpaper";
+            GTEST_FAIL() << "needs hsetroot to set a wallpaper";
         }
         SetWallpaper("#c03020", "#2040c0");
     }

@@ -14,11 +14,12 @@
 #include "platform/xcbwindowsystem.h"
 #include "tests/support/waituntil.h"
 
-// Tests of real X11 windows run only where there is a display; the test script starts one.
+// Tests of real X11 windows need a display, which the test script starts: without one
+// they fail, so that a run that lost its display cannot pass by skipping them.
 #define ZIMO_REQUIRE_DISPLAY()                                                                     \
     do {                                                                                           \
         if (std::getenv("DISPLAY") == nullptr) {                                                   \
-            GTEST_SKIP() << "needs an X display";                                                  \
+            GTEST_FAIL() << "needs an X display (run the tests with scripts/test.sh)";             \
         }                                                                                          \
     } while (0)
 
