@@ -10,7 +10,7 @@ void FileProblems::Unreadable(const std::string& path, const std::string& error)
     }
     trace_("{Zimo} - Unreadable file: " + error);
     tell_("This file could not be read, so it is left as it is and nothing is saved to it "
-          "until the program starts again:\n" +
+          "until the program starts again:\n\n" +
           error);
 }
 
@@ -23,7 +23,7 @@ bool FileProblems::Written(const std::string& path, const WriteError& result) {
     if (unreadable_.count(path) == 0 && unwritable_.insert(path).second) {
         trace_("{Zimo} - Save failed: " + *result);
         tell_("This file could not be saved; what it should hold is kept in memory and saved "
-              "again with the next save:\n" +
+              "again with the next save:\n\n" +
               *result);
     }
     return false;
