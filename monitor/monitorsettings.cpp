@@ -10,9 +10,23 @@ std::string Indexed(const char* key, int i) {
     return key + std::to_string(i);
 }
 
+std::int64_t ReadTotal(const tprofiler& p, const char* key,
+                       const std::function<void(const std::string&)>& trace) {
+    if (!p.haskey(key)) {
+        return 0;
+    }
+    const std::int64_t total = p.readint64(key, -1);
+    if (total >= 0) {
+        return total;
+    }
+    trace(std::string("{Zimo} - Stored ") + key + " is out of range; read as 0");
+    return 0;
+}
+
 } // namespace
 
-MonitorSettings ReadMonitorSettings(const tprofiler& p, int today, int thismonth) {
+MonitorSettings ReadMonitorSettings(const tprofiler& p, int today, int thismonth,
+                                    const std::function<void(const std::string&)>& trace) {
     MonitorSettings s;
     s.currentelementindex = p.readinteger("currentelementindex", s.currentelementindex);
     s.autodisconnect = p.readbool("autodisconnect", s.autodisconnect);
@@ -25,10 +39,10 @@ MonitorSettings ReadMonitorSettings(const tprofiler& p, int today, int thismonth
     s.lowflowcautionlimitrate = p.readinteger("lowflowcautionlimitrate", s.lowflowcautionlimitrate);
     s.noflowoperationtype = p.readinteger("noflowoperationtype", s.noflowoperationtype);
     s.noflowlimitcount = p.readinteger("noflowlimitcount", s.noflowlimitcount);
-    s.totalteltime = p.readinteger("totalteltime", 0);
-    s.totalprovidertime = p.readinteger("totalprovidertime", 0);
-    s.totaltelbill = p.readinteger("totaltelbill", 0);
-    s.totalproviderbill = p.readinteger("totalproviderbill", 0);
+    s.totalteltime = ReadTotal(p, "totalteltime", trace);
+    s.totalprovidertime = ReadTotal(p, "totalprovidertime", trace);
+    s.totaltelbill = ReadTotal(p, "totaltelbill", trace);
+    s.totalproviderbill = ReadTotal(p, "totalproviderbill", trace);
     s.lastday = p.readinteger("lastday", today);
     s.lastmonth = p.readinteger("lastmonth", thismonth);
     s.lastyear = p.readinteger("lastyear", 0);
@@ -74,10 +88,10 @@ void WriteMonitorSettings(tprofiler& p, const MonitorSettings& s, int today, int
     p.writeinteger("clientheight", size.clientheight);
     p.writebool("rasratepanelvisible", s.rasratepanelvisible);
     p.writebool("paneldisplaymode", s.paneldisplaymode);
-    p.writeinteger("totalteltime", s.totalteltime);
-    p.writeinteger("totalprovidertime", s.totalprovidertime);
-    p.writeinteger("totaltelbill", s.totaltelbill);
-    p.writeinteger("totalproviderbill", s.totalproviderbill);
+    p.writeint64("totalteltime", s.totalteltime);
+    p.writeint64("totalprovidertime", s.totalprovidertime);
+    p.writeint64("totaltelbill", s.totaltelbill);
+    p.writeint64("totalproviderbill", s.totalproviderbill);
     p.writestring("wavefileatlowflow", s.wavefileatlowflow);
     p.writestring("wavefileatconnected", s.wavefileatconnected);
     p.writestring("wavefileatdisconnected", s.wavefileatdisconnected);
