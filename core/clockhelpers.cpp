@@ -12,9 +12,16 @@ TariffBand TariffBandAt(int hour, int weekday) {
     return (weekday == 1 || weekday == 7) ? HolidayDaytime : WeekdayDaytime;
 }
 
+TariffBand TariffBandAt(const LocalDateTime& time) {
+    return TariffBandAt(time.hour, time.weekday);
+}
+
 TariffBand CurrentTariffBand(const Clock& clock) {
-    const LocalDateTime now = clock.LocalNow();
-    return TariffBandAt(now.hour, now.weekday);
+    return TariffBandAt(clock.LocalNow());
+}
+
+ClockReading ReadClock(const Clock& clock) {
+    return {clock.MonotonicSeconds(), clock.LocalNow()};
 }
 
 int Weekday(const Clock& clock) {

@@ -16,6 +16,16 @@ enum TariffBand : int {
 
 // weekday: 1 = Sunday ... 7 = Saturday. Public holidays are not recognised.
 TariffBand TariffBandAt(int hour, int weekday);
+TariffBand TariffBandAt(const LocalDateTime& time);
+
+// One reading of the clock: the monotonic seconds and the local date and time, taken
+// together at the start of a tick and handed to each of its steps, so that no step sees
+// a later second than another.
+struct ClockReading {
+    std::int64_t monotonic = 0;
+    LocalDateTime local;
+};
+ClockReading ReadClock(const Clock& clock);
 
 TariffBand CurrentTariffBand(const Clock& clock);
 int Weekday(const Clock& clock);

@@ -58,6 +58,18 @@ int tprofiler::readinteger(const std::string& key, int defaultValue) const {
     return ParseInt32(readstring(key, {}), value) ? value : defaultValue;
 }
 
+std::int64_t tprofiler::readint64(const std::string& key, std::int64_t defaultValue) const {
+    if (!haskey(key)) {
+        return defaultValue;
+    }
+    std::int64_t value = defaultValue;
+    return ParseInt64(readstring(key, {}), value) ? value : defaultValue;
+}
+
+bool tprofiler::haskey(const std::string& key) const {
+    return find(key) != lines_.end();
+}
+
 bool tprofiler::readbool(const std::string& key, bool defaultValue) const {
     return readinteger(key, BoolToInt(defaultValue)) != 0;
 }
@@ -71,6 +83,10 @@ void tprofiler::writestring(const std::string& key, const std::string& value) {
 }
 
 void tprofiler::writeinteger(const std::string& key, int value) {
+    writestring(key, std::to_string(value));
+}
+
+void tprofiler::writeint64(const std::string& key, std::int64_t value) {
     writestring(key, std::to_string(value));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/linefile.h"
@@ -24,10 +25,16 @@ public:
 
     std::string readstring(const std::string& key, const std::string& defaultValue) const;
     int readinteger(const std::string& key, int defaultValue) const;
+    // Like readinteger, for the totals that outgrow an int: the value must be an
+    // optional "-" and decimal digits within the 64-bit range.
+    std::int64_t readint64(const std::string& key, std::int64_t defaultValue) const;
     bool readbool(const std::string& key, bool defaultValue) const;
+    // Whether the profile has a line for the key, whatever its value.
+    bool haskey(const std::string& key) const;
 
     void writestring(const std::string& key, const std::string& value);
     void writeinteger(const std::string& key, int value);
+    void writeint64(const std::string& key, std::int64_t value);
     void writebool(const std::string& key, bool value);
 
     // Writes every line to the file atomically. On failure the old file and the lines in

@@ -1,6 +1,7 @@
 #include "core/text.h"
 
 #include <charconv>
+#include <limits>
 
 namespace zimo {
 
@@ -66,20 +67,41 @@ std::string RightText(const std::string& s, int n) {
     return len >= s.size() ? s : s.substr(s.size() - len);
 }
 
-bool ParseInt32(const std::string& s, int& value) {
+namespace {
+
+// from_chars accepts exactly "-" and digits; anything left over fails the parse.
+template <typename Integer> bool ParseStrictly(const std::string& s, Integer& value) {
     const char* first = s.data();
     const char* last = s.data() + s.size();
     if (first == last || *first == '+') {
         return false;
     }
-    // from_chars accepts exactly "-" and digits; anything left over fails the parse.
-    int parsed = 0;
+    Integer parsed = 0;
     const auto [end, error] = std::from_chars(first, last, parsed);
     if (error != std::errc() || end != last) {
         return false;
     }
     value = parsed;
     return true;
+}
+
+} // namespace
+
+bool ParseInt32(const std::string& s, int& value) {
+    return ParseStrictly(s, value);
+}
+
+bool ParseInt64(const std::string& s, std::int64_t& value) {
+    return ParseStrictly(s, value);
+}
+
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                     : std::numeric_limits<std::int64_t>::min();
+    }
+    return sum;
 }
 
 } // namespace zimo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace zimo {
@@ -38,5 +39,11 @@ inline int BoolToInt(bool b) {
 
 // Strictly an optional "-" and decimal digits within the 32-bit range.
 bool ParseInt32(const std::string& s, int& value);
+// The same within the 64-bit range.
+bool ParseInt64(const std::string& s, std::int64_t& value);
+
+// a + b, held at the type's limits instead of overflowing: a month's total that is
+// already huge stays huge rather than turning negative.
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b);
 
 } // namespace zimo

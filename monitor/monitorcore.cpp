@@ -1,6 +1,8 @@
 #include "monitor/monitorcore.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "core/clockhelpers.h"
 #include "core/fileproblems.h"
@@ -20,6 +22,12 @@ constexpr int DialTimeoutSeconds = 60;
 
 bool FileExists(const std::string& path) {
     return !path.empty() && !IsFolder(path) && ReadWholeFile(path).has_value();
+}
+
+// A gauge takes an int: a total beyond it shows the gauge at its end.
+int PanelPosition(std::int64_t seconds) {
+    return static_cast<int>(std::clamp<std::int64_t>(seconds, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -50,7 +58,7 @@ void MonitorCore::Start(const tprofiler& profile) {
     services_.Load();
     ReportUnreadable(platform_.fileproblems, services_.path(), services_.readerror());
     const LocalDateTime now = platform_.clock.LocalNow();
-    settings = ReadMonitorSettings(profile, now.day, now.month);
+    settings = ReadMonitorSettings(profile, now.day, now.month, platform_.trace);
     telephone.totaltelbill = settings.totaltelbill;
     provider.totalproviderbill = settings.totalproviderbill;
     SelectService(settings.currentelementindex);
@@ -66,7 +74,7 @@ void MonitorCore::Start(const tprofiler& profile) {
     if (stored.paneldisplaymode) {
         SetPanelDisplayMode(true);
     }
-    MonthlyCheck();
+    MonthlyCheck(now);
     systemtimer_.start();
 }
 
@@ -310,13 +318,13 @@ void MonitorCore::RunProgram(const std::string& path) {
 // --- ticks ---
 
 void MonitorCore::SystemTick() {
+    const ClockReading now = ReadClock(platform_.clock);
     paneltickspersecond = std::max(1, paneltickcount);
     paneltickcount = 0;
     view_.SetRateStepDivisor(paneltickspersecond);
 
-    const LocalDateTime now = platform_.clock.LocalNow();
-    if (settings.autoconnect && linestate == LineClosed && now.hour == settings.autoconnecttime &&
-        now.minute == 1) {
+    if (settings.autoconnect && linestate == LineClosed &&
+        now.local.hour == settings.autoconnecttime && now.local.minute == 1) {
         platform_.trace("{Zimo} - Execute Auto Connect");
         ConnectCommand();
     }
@@ -330,30 +338,32 @@ void MonitorCore::SystemTick() {
     view_.SetTrayTip(tip);
 
     blinkphase = !blinkphase;
-    MonthlyCheck();
+    MonthlyCheck(now.local);
     rascontroler_.StatusText();
     RefreshPanels();
 }
 
 void MonitorCore::ConnectedTick() {
-    view_.IriaTick(CurrentSecond(platform_.clock));
+    // One reading for the whole tick, so a unit is priced and counted at the same second.
+    const ClockReading now = ReadClock(platform_.clock);
+    view_.IriaTick(now.local.second);
     FlowStep();
-    TimeoutStep();
-    const TariffBand band = CurrentTariffBand(platform_.clock);
+    TimeoutStep(now);
+    const TariffBand band = TariffBandAt(now.local);
     view_.SetPanelTitle(Panel::currentteltime, CurrentTelTitle(tariff, band));
 
-    const std::int64_t now = SecondsSinceStart(platform_.clock);
-    currentteltime = static_cast<int>(now - dialstarttime);
-    settings.totalteltime += currentteltime - lastteltime;
+    currentteltime = now.monotonic - dialstarttime;
+    settings.totalteltime = SaturatingAdd(settings.totalteltime, currentteltime - lastteltime);
     lastteltime = currentteltime;
     TelephoneTick(telephone, tariff, band, currentteltime);
 
-    currentprovidertime = static_cast<int>(now - providerstarttime);
-    settings.totalprovidertime += currentprovidertime - lastprovidertime;
+    currentprovidertime = now.monotonic - providerstarttime;
+    settings.totalprovidertime =
+        SaturatingAdd(settings.totalprovidertime, currentprovidertime - lastprovidertime);
     lastprovidertime = currentprovidertime;
     ProviderTick(provider, tariff, currentprovidertime, settings.totalprovidertime);
 
-    AutoDisconnectStep();
+    AutoDisconnectStep(now);
 }
 
 void MonitorCore::PanelTick() {
@@ -388,21 +398,19 @@ void MonitorCore::FlowStep() {
     }
 }
 
-void MonitorCore::TimeoutStep() {
-    if (SecondsSinceStart(platform_.clock) - dialstarttime > DialTimeoutSeconds &&
-        linestate != LineConnected) {
+void MonitorCore::TimeoutStep(const ClockReading& now) {
+    if (now.monotonic - dialstarttime > DialTimeoutSeconds && linestate != LineConnected) {
         platform_.trace("{Zimo} - Connection Timeout");
         rascontroler_.Disconnect();
     }
 }
 
-void MonitorCore::AutoDisconnectStep() {
+void MonitorCore::AutoDisconnectStep(const ClockReading& now) {
     if (!settings.autodisconnect) {
         return;
     }
     const int h = settings.autodisconnecttime == 0 ? 23 : settings.autodisconnecttime - 1;
-    const LocalDateTime now = platform_.clock.LocalNow();
-    if (now.hour != h || now.minute != 59) {
+    if (now.local.hour != h || now.local.minute != 59) {
         return;
     }
     platform_.trace("{Zimo} - Execute Auto Disconnect on Time");
@@ -418,8 +426,8 @@ void MonitorCore::AutoDisconnectStep() {
 void MonitorCore::RefreshPanels() {
     struct Row {
         Panel panel;
-        long long seconds;
-        long long yen;
+        std::int64_t seconds;
+        std::int64_t yen;
     };
     const Row rows[] = {
         {Panel::currentteltime, currentteltime, telephone.currenttelbill},
@@ -428,7 +436,7 @@ void MonitorCore::RefreshPanels() {
         {Panel::totalprovidertime, settings.totalprovidertime, provider.totalproviderbill},
     };
     for (const auto& r : rows) {
-        view_.SetPanelPosition(r.panel, static_cast<int>(r.seconds));
+        view_.SetPanelPosition(r.panel, PanelPosition(r.seconds));
         view_.SetPanelValue(r.panel, settings.paneldisplaymode ? MoneyValue(r.yen)
                                                                : ClockValue(r.seconds, blinkphase));
     }
@@ -436,15 +444,14 @@ void MonitorCore::RefreshPanels() {
     view_.SetPanelTitle(Panel::status, entry.empty() ? "Nothing" : entry);
 }
 
-void MonitorCore::MonthlyCheck() {
-    const LocalDateTime now = platform_.clock.LocalNow();
+void MonitorCore::MonthlyCheck(const LocalDateTime& now) {
     const CheckDate last{settings.lastday, settings.lastmonth, settings.lastyear};
     const CheckDate today{now.day, now.month, now.year};
     if (ResetDue(settings.telresetday, last, today)) {
-        TelephoneReset();
+        TelephoneReset(now);
     }
     if (ResetDue(settings.providerresetday, last, today)) {
-        ProviderReset();
+        ProviderReset(now);
     }
     FlushBillLog(); // what an earlier reset could not write is tried again every check
     settings.lastday = now.day;
@@ -456,17 +463,15 @@ std::string MonitorCore::BillLogPath() const {
     return platform_.profilefolder + "log_bill";
 }
 
-void MonitorCore::TelephoneReset() {
+void MonitorCore::TelephoneReset(const LocalDateTime& now) {
     platform_.trace("{Zimo} - Reset Telephone Bill");
-    const LocalDateTime now = platform_.clock.LocalNow();
     CloseMonth(settings.pendingtel, BillLogDate(now.year, now.month, now.day), "teltime",
                {settings.totalteltime, telephone.totaltelbill}, TelephoneFloor(services_.lines()));
     FlushBillLog();
 }
 
-void MonitorCore::ProviderReset() {
+void MonitorCore::ProviderReset(const LocalDateTime& now) {
     platform_.trace("{Zimo} - Reset Provider Bill");
-    const LocalDateTime now = platform_.clock.LocalNow();
     CloseMonth(settings.pendingprovider, BillLogDate(now.year, now.month, now.day), "providertime",
                {settings.totalprovidertime, provider.totalproviderbill},
                ProviderFloor(services_.lines()));
@@ -487,10 +492,10 @@ void MonitorCore::FlushBillLog() {
                                      : FlushPendingBill(BillLogPath(), settings.pendingprovider,
                                                         prov, ProviderFloor(services_.lines()));
     if (ReportWrite(platform_.fileproblems, BillLogPath(), provError)) {
-        settings.totalteltime = static_cast<int>(tel.seconds);
-        telephone.totaltelbill = static_cast<int>(tel.yen);
-        settings.totalprovidertime = static_cast<int>(prov.seconds);
-        provider.totalproviderbill = static_cast<int>(prov.yen);
+        settings.totalteltime = tel.seconds;
+        telephone.totaltelbill = tel.yen;
+        settings.totalprovidertime = prov.seconds;
+        provider.totalproviderbill = prov.yen;
     }
 }
 

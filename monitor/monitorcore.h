@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/clockhelpers.h"
 #include "dialup/rascontroler.h"
 #include "monitor/monitorsettings.h"
 #include "monitor/monitorview.h"
@@ -63,14 +64,17 @@ public:
     void SetRasRatePanelVisible(bool visible);
     void SetPanelTimerInterval(int milliseconds);
     void DefaultSizing();
-    void TelephoneReset();
-    void ProviderReset();
+    void TelephoneReset() { TelephoneReset(platform_.clock.LocalNow()); }
+    void ProviderReset() { ProviderReset(platform_.clock.LocalNow()); }
+    void TelephoneReset(const LocalDateTime& now);
+    void ProviderReset(const LocalDateTime& now);
 
-    // Timer handlers.
+    // Timer handlers. The system and connected ticks each read the clock once, at their
+    // start, and hand that reading to every step.
     void SystemTick();
     void ConnectedTick();
     void PanelTick();
-    void MonthlyCheck();
+    void MonthlyCheck(const LocalDateTime& now);
 
     bool PlaySoundList(const std::string& list);
     void RunProgram(const std::string& path);
@@ -97,10 +101,10 @@ public:
     bool reconnecting = false;
     std::int64_t dialstarttime = 0;
     std::int64_t providerstarttime = 0;
-    int currentteltime = 0;
-    int currentprovidertime = 0;
-    int lastteltime = 0;
-    int lastprovidertime = 0;
+    std::int64_t currentteltime = 0;
+    std::int64_t currentprovidertime = 0;
+    std::int64_t lastteltime = 0;
+    std::int64_t lastprovidertime = 0;
     TelephoneAccount telephone; // telunitstart, telunitend, currenttelbill, totaltelbill
     ProviderAccount provider;   // providerunitstart, ..., totalproviderbill
     ActiveTariff tariff;
@@ -120,8 +124,8 @@ private:
     void Disconnected();
     void ShowRatePanels(bool show);
     void FlowStep();
-    void TimeoutStep();
-    void AutoDisconnectStep();
+    void TimeoutStep(const ClockReading& now);
+    void AutoDisconnectStep(const ClockReading& now);
     void RunPrograms(const std::array<std::string, 4>& paths, const char* trace);
     std::string BillLogPath() const;
     void FlushBillLog();

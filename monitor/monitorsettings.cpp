@@ -1,7 +1,5 @@
 #include "monitor/monitorsettings.h"
 
-#include <charconv>
-
 #include "core/profiler.h"
 
 namespace zimo {
@@ -12,11 +10,17 @@ std::string Indexed(const char* key, int i) {
     return key + std::to_string(i);
 }
 
-std::int64_t ReadInt64(const tprofiler& p, const std::string& key) {
-    const std::string text = p.readstring(key, "");
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() ? value : 0;
+std::int64_t ReadTotal(const tprofiler& p, const char* key,
+                       const std::function<void(const std::string&)>& trace) {
+    if (!p.haskey(key)) {
+        return 0;
+    }
+    const std::int64_t total = p.readint64(key, -1);
+    if (total >= 0) {
+        return total;
+    }
+    trace(std::string("{Zimo} - Stored ") + key + " is out of range; read as 0");
+    return 0;
 }
 
 // The waiting lines are kept in one value, a tab between two: no bill log line holds one.
@@ -28,8 +32,8 @@ PendingBill ReadPendingBill(const tprofiler& p, const std::string& prefix) {
         pending.lines.push_back(lines.substr(start, tab - start));
         start = tab + 1;
     }
-    pending.closedseconds = ReadInt64(p, prefix + "closedtime");
-    pending.closedyen = ReadInt64(p, prefix + "closedbill");
+    pending.closedseconds = p.readint64(prefix + "closedtime", 0);
+    pending.closedyen = p.readint64(prefix + "closedbill", 0);
     return pending;
 }
 
@@ -43,13 +47,14 @@ void WritePendingBill(tprofiler& p, const std::string& prefix, const PendingBill
         lines += (lines.empty() ? "" : "\t") + line;
     }
     p.writestring(prefix + "billlog", lines);
-    p.writestring(prefix + "closedtime", std::to_string(pending.closedseconds));
-    p.writestring(prefix + "closedbill", std::to_string(pending.closedyen));
+    p.writeint64(prefix + "closedtime", pending.closedseconds);
+    p.writeint64(prefix + "closedbill", pending.closedyen);
 }
 
 } // namespace
 
-MonitorSettings ReadMonitorSettings(const tprofiler& p, int today, int thismonth) {
+MonitorSettings ReadMonitorSettings(const tprofiler& p, int today, int thismonth,
+                                    const std::function<void(const std::string&)>& trace) {
     MonitorSettings s;
     s.currentelementindex = p.readinteger("currentelementindex", s.currentelementindex);
     s.autodisconnect = p.readbool("autodisconnect", s.autodisconnect);
@@ -62,10 +67,10 @@ MonitorSettings ReadMonitorSettings(const tprofiler& p, int today, int thismonth
     s.lowflowcautionlimitrate = p.readinteger("lowflowcautionlimitrate", s.lowflowcautionlimitrate);
     s.noflowoperationtype = p.readinteger("noflowoperationtype", s.noflowoperationtype);
     s.noflowlimitcount = p.readinteger("noflowlimitcount", s.noflowlimitcount);
-    s.totalteltime = p.readinteger("totalteltime", 0);
-    s.totalprovidertime = p.readinteger("totalprovidertime", 0);
-    s.totaltelbill = p.readinteger("totaltelbill", 0);
-    s.totalproviderbill = p.readinteger("totalproviderbill", 0);
+    s.totalteltime = ReadTotal(p, "totalteltime", trace);
+    s.totalprovidertime = ReadTotal(p, "totalprovidertime", trace);
+    s.totaltelbill = ReadTotal(p, "totaltelbill", trace);
+    s.totalproviderbill = ReadTotal(p, "totalproviderbill", trace);
     s.lastday = p.readinteger("lastday", today);
     s.lastmonth = p.readinteger("lastmonth", thismonth);
     s.lastyear = p.readinteger("lastyear", 0);
@@ -113,10 +118,10 @@ void WriteMonitorSettings(tprofiler& p, const MonitorSettings& s, int today, int
     p.writeinteger("clientheight", size.clientheight);
     p.writebool("rasratepanelvisible", s.rasratepanelvisible);
     p.writebool("paneldisplaymode", s.paneldisplaymode);
-    p.writeinteger("totalteltime", s.totalteltime);
-    p.writeinteger("totalprovidertime", s.totalprovidertime);
-    p.writeinteger("totaltelbill", s.totaltelbill);
-    p.writeinteger("totalproviderbill", s.totalproviderbill);
+    p.writeint64("totalteltime", s.totalteltime);
+    p.writeint64("totalprovidertime", s.totalprovidertime);
+    p.writeint64("totaltelbill", s.totaltelbill);
+    p.writeint64("totalproviderbill", s.totalproviderbill);
     p.writestring("wavefileatlowflow", s.wavefileatlowflow);
     p.writestring("wavefileatconnected", s.wavefileatconnected);
     p.writestring("wavefileatdisconnected", s.wavefileatdisconnected);

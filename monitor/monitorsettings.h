@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "monitor/monthlyreset.h"
@@ -27,10 +29,11 @@ struct MonitorSettings {
     int lastday = 0;   // defaults to today when read
     int lastmonth = 0; // defaults to this month when read
     int lastyear = 0;  // 0: not known (a profile from before the year was kept)
-    int totalteltime = 0;
-    int totalprovidertime = 0;
-    int totaltelbill = 0;
-    int totalproviderbill = 0;
+    // The month's totals, in seconds and yen.
+    std::int64_t totalteltime = 0;
+    std::int64_t totalprovidertime = 0;
+    std::int64_t totaltelbill = 0;
+    std::int64_t totalproviderbill = 0;
     int panelcontroltimerinterval = 33;
     bool rasratepanelvisible = true;
     bool vertical = false;
@@ -46,8 +49,11 @@ struct MonitorSettings {
 
 inline constexpr const char* PanelTimerIntervalKey = "panelcontroltimer_interval";
 
-// Reads every key; today's day, month and year are the defaults of the last check.
-MonitorSettings ReadMonitorSettings(const tprofiler& profile, int today, int thismonth);
+// Reads every key; today's day, month and year are the defaults of the last check. A
+// stored total that is negative, beyond 64 bits or not a number reads as 0, and trace
+// gets one line naming its key.
+MonitorSettings ReadMonitorSettings(const tprofiler& profile, int today, int thismonth,
+                                    const std::function<void(const std::string&)>& trace);
 
 // The window size to store: without the rate panels' space while they are shown.
 struct StoredClientSize {

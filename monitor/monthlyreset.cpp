@@ -39,8 +39,8 @@ int TelephoneFloor(const Lines& services) {
     return floor;
 }
 
-int ProviderFloor(const Lines& services) {
-    int sum = 0;
+std::int64_t ProviderFloor(const Lines& services) {
+    std::int64_t sum = 0;
     for (const auto& line : services) {
         sum += IntegerField(line, providerbasiccharge);
     }

@@ -23,7 +23,7 @@ bool ResetDue(int resetday, const CheckDate& last, const CheckDate& today);
 // The new month's telephone total: the highest flat-rate fee among all services.
 int TelephoneFloor(const Lines& services);
 // The new month's provider total: the sum of all services' fixed charges.
-int ProviderFloor(const Lines& services);
+std::int64_t ProviderFloor(const Lines& services);
 
 // One bill log line: "date,teltime,12:34:56,4560".
 std::string BillLogLine(const std::string& date, const char* kind, long long seconds,

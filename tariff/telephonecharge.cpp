@@ -1,5 +1,9 @@
 #include "tariff/telephonecharge.h"
 
+#include <algorithm>
+
+#include "core/text.h"
+
 namespace zimo {
 
 TelephoneUnitPrice TelephoneUnit(TariffBand band, const ActiveTariff& t) {
@@ -24,20 +28,25 @@ TelephoneUnitPrice TelephoneUnit(TariffBand band, const ActiveTariff& t) {
 }
 
 void TelephoneTick(TelephoneAccount& a, const ActiveTariff& tariff, TariffBand band,
-                   int currentteltime) {
+                   std::int64_t currentteltime) {
     const TelephoneUnitPrice unit = TelephoneUnit(band, tariff);
     if (unit.seconds <= 0) {
+        // No unit ever begins in this band. The window moves along with the time, as it
+        // does through a flat-rate night, so that the next band does not catch up on the
+        // hours spent here at its own price.
+        a.telunitstart = a.telunitend = std::max(a.telunitstart, currentteltime);
         return;
     }
-    if (a.telunitstart == 0) {
-        a.telunitend = unit.seconds;
+    // The first tick of a connection, or the first after a band without units.
+    if (a.telunitstart == 0 || a.telunitend <= a.telunitstart) {
+        a.telunitend = a.telunitstart + unit.seconds;
     }
     const bool free = tariff.telfixedchargetype > 0 && band == LateNight;
     // A unit begins just after telunitstart; ticks held up catch up on every unit since.
     while (a.telunitstart < currentteltime) {
         if (!free) {
-            a.currenttelbill += unit.yen;
-            a.totaltelbill += unit.yen;
+            a.currenttelbill = SaturatingAdd(a.currenttelbill, unit.yen);
+            a.totaltelbill = SaturatingAdd(a.totaltelbill, unit.yen);
         }
         a.telunitstart += unit.seconds;
         a.telunitend += unit.seconds;

@@ -1,17 +1,21 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/clockhelpers.h"
 #include "tariff/serviceelement.h"
 
 namespace zimo {
 
 // The telephone side of the monitor's accounting. The port-opened handling sets
-// telunitstart and currenttelbill to 0; totaltelbill runs over the month.
+// telunitstart and currenttelbill to 0; totaltelbill runs over the month. Seconds and
+// yen are 64-bit: a month's total read from a hand-edited profile may be far beyond
+// what a connection adds.
 struct TelephoneAccount {
-    int telunitstart = 0; // the window in which the next unit begins
-    int telunitend = 0;
-    int currenttelbill = 0; // this connection, yen
-    int totaltelbill = 0;   // this month, yen
+    std::int64_t telunitstart = 0; // the window in which the next unit begins
+    std::int64_t telunitend = 0;
+    std::int64_t currenttelbill = 0; // this connection, yen
+    std::int64_t totaltelbill = 0;   // this month, yen
 };
 
 struct TelephoneUnitPrice {
@@ -24,9 +28,11 @@ TelephoneUnitPrice TelephoneUnit(TariffBand band, const ActiveTariff& tariff);
 
 // Charges every unit that has begun by currentteltime (seconds since the port opened),
 // each in full at the price of the given band. Under a flat-rate night service late
-// night units cost nothing, but the window still moves on.
+// night units cost nothing, but the window still moves on. A band whose unit is 0 s or
+// less is free too, and its window follows the time, so the next band's first unit
+// begins at that next band's first second.
 void TelephoneTick(TelephoneAccount& account, const ActiveTariff& tariff, TariffBand band,
-                   int currentteltime);
+                   std::int64_t currentteltime);
 
 // Monthly fee of a flat-rate night service (telfixedchargetype); 0 for none.
 int FlatRateMonthlyFee(int telfixedchargetype);

@@ -40,6 +40,18 @@ TEST(ClockHelpers, ReadTheInjectedClock) {
     EXPECT_EQ(SecondsSinceStart(clock), 1002);
 }
 
+TEST(ClockHelpers, OneReadingHoldsBothTimesAndItsBand) {
+    ManualClock clock(2026, 12, 14, 22, 59, 59);
+    clock.SetMonotonic(5000);
+    const ClockReading now = ReadClock(clock);
+    clock.AdvanceSecond();
+    EXPECT_EQ(now.monotonic, 5000);
+    EXPECT_EQ(now.local.hour, 22);
+    EXPECT_EQ(now.local.second, 59);
+    EXPECT_EQ(TariffBandAt(now.local), Evening);
+    EXPECT_EQ(CurrentTariffBand(clock), LateNight);
+}
+
 TEST(ClockHelpers, SecondsSinceStartDoesNotWrapAfterManyDays) {
     ManualClock clock;
     const auto before = SecondsSinceStart(clock);

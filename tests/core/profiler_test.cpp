@@ -53,6 +53,38 @@ TEST_F(ProfilerTest, ReadsGiveValuesOrDefaults) {
     EXPECT_EQ(p.readinteger("autoconnect", -1), -1); // only whole keys match
 }
 
+TEST_F(ProfilerTest, Int64ValuesBeyondThe32BitRangeRoundTrip) {
+    {
+        tprofiler p("p", temp.path());
+        p.writeint64("big", 2147483648);
+        p.writeint64("max", INT64_MAX);
+        p.writeint64("min", INT64_MIN);
+        p.writeinteger("small", -7);
+    }
+    EXPECT_EQ(read("p"), "small,-7\r\nmin,-9223372036854775808\r\nmax,9223372036854775807\r\n"
+                         "big,2147483648\r\n");
+    tprofiler p("p", temp.path());
+    EXPECT_EQ(p.readint64("big", 0), 2147483648);
+    EXPECT_EQ(p.readint64("max", 0), INT64_MAX);
+    EXPECT_EQ(p.readint64("min", 0), INT64_MIN);
+    EXPECT_EQ(p.readint64("small", 0), -7);
+    EXPECT_EQ(p.readinteger("big", 4), 4); // beyond an int: the old reading gives the default
+}
+
+TEST_F(ProfilerTest, Int64ReadsRejectGarbage) {
+    put("p", "over,9223372036854775808\nunder,-9223372036854775809\nbad,12ab\nplus,+5\n"
+             "space, 5\nempty,\nnone\nfraction,1.5\n");
+    tprofiler p("p", temp.path());
+    for (const char* key :
+         {"over", "under", "bad", "plus", "space", "empty", "none", "fraction", "missing"}) {
+        EXPECT_EQ(p.readint64(key, -3), -3) << key;
+    }
+    EXPECT_TRUE(p.haskey("none"));
+    EXPECT_TRUE(p.haskey("empty"));
+    EXPECT_FALSE(p.haskey("missing"));
+    EXPECT_FALSE(p.haskey("non")); // only whole keys
+}
+
 TEST_F(ProfilerTest, ValueWithCommaReadsBackWhole) {
     {
         tprofiler p("p", temp.path());

@@ -118,5 +118,40 @@ TEST(ParseInt32, AcceptsOnlyMinusAndDigitsInRange) {
     EXPECT_EQ(value, -5);
 }
 
+TEST(ParseInt64, AcceptsOnlyMinusAndDigitsInRange) {
+    const std::pair<const char*, bool> cases[] = {
+        {"0", true},
+        {"2147483648", true},
+        {"9223372036854775807", true},
+        {"-9223372036854775808", true},
+        {"9223372036854775808", false},
+        {"-9223372036854775809", false},
+        {"99999999999999999999", false},
+        {"", false},
+        {"-", false},
+        {"12ab", false},
+        {"+5", false},
+        {" 5", false},
+        {"5 ", false},
+    };
+    for (const auto& [text, ok] : cases) {
+        std::int64_t value = 42;
+        EXPECT_EQ(ParseInt64(text, value), ok) << text;
+        if (!ok) {
+            EXPECT_EQ(value, 42) << text;
+        }
+    }
+    std::int64_t value = 0;
+    ASSERT_TRUE(ParseInt64("-3000000000", value));
+    EXPECT_EQ(value, -3000000000);
+}
+
+TEST(SaturatingAdd, HoldsAtTheLimits) {
+    EXPECT_EQ(SaturatingAdd(2147483647, 1), 2147483648);
+    EXPECT_EQ(SaturatingAdd(INT64_MAX - 1, 5), INT64_MAX);
+    EXPECT_EQ(SaturatingAdd(INT64_MIN + 1, -5), INT64_MIN);
+    EXPECT_EQ(SaturatingAdd(INT64_MAX, -5), INT64_MAX - 5);
+}
+
 } // namespace
 } // namespace zimo

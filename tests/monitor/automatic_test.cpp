@@ -56,6 +56,25 @@ TEST_F(AutomaticTest, AutoDisconnectInTheLastMinuteBeforeTheHourOnlyWhileConnect
     }
 }
 
+// The system tick takes the time once: a tick at 23:59:59 on the day before the reset
+// day is that day throughout, even when the clock passes midnight while it runs.
+TEST_F(AutomaticTest, SystemTickReadsTheClockOnce) {
+    tprofiler("profile_mainform", Folder()).writeinteger("telresetday", 15);
+    SteppingClock stepping(clock);
+    monitorclock = &stepping;
+    clock.Set(2026, 12, 14, 23, 59, 59);
+    Boot();
+    stepping.StartStepping();
+    core->SystemTick();
+    stepping.stepping = false;
+    EXPECT_EQ(stepping.localreads, 1);
+    EXPECT_EQ(core->settings.lastday, 14);
+    EXPECT_TRUE(TracesStartingWith("{Zimo} - Reset Telephone Bill").empty());
+    core->SystemTick(); // the clock now shows 00:00:00 on the 15th
+    EXPECT_EQ(TracesStartingWith("{Zimo} - Reset Telephone Bill").size(), 1u);
+    EXPECT_EQ(core->settings.lastday, 15);
+}
+
 TEST_F(AutomaticTest, TrayTipListsVisiblePanelsInComponentOrder) {
     Boot();
     core->settings.totalteltime = 45100;

@@ -134,6 +134,38 @@ TEST_F(ConnectionTest, LowFlowSoundFromTheTenthLowTickOn) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "beep"), 2);
 }
 
+// The tick takes the time once, so a clock that moves on while the tick runs cannot make
+// it price a unit at 22:59:59 (the evening) and count it at 23:00:00 (a free night).
+TEST_F(ConnectionTest, ConnectedTickReadsTheClockOnce) {
+    AddService("Simulated 56K,taro,pw,,10,180,10,180,10,240,1,0,0,10,180,0,0"); // テレホーダイ
+    SteppingClock stepping(clock);
+    monitorclock = &stepping;
+    clock.Set(2026, 12, 14, 22, 57, 0);
+    Boot();
+    ConnectAndWait();
+    const auto at = [this](int minute, int second) {
+        const LocalDateTime now = clock.LocalNow();
+        return now.minute == minute && now.second == second;
+    };
+    for (int i = 0; i < 300 && !at(59, 58); ++i) {
+        Second();
+    }
+    ASSERT_TRUE(at(59, 58));
+    clock.AdvanceSecond();
+    core->telephone.telunitstart = core->currentteltime; // a unit begins at this tick
+    const std::int64_t bill = core->telephone.currenttelbill;
+    stepping.StartStepping();
+    core->ConnectedTick(); // at 22:59:59
+    stepping.stepping = false;
+    EXPECT_EQ(stepping.localreads, 1);
+    EXPECT_EQ(stepping.monotonicreads, 1);
+    // Priced and titled as the evening, whose last second the tick's one reading was.
+    EXPECT_EQ(view.titles[Panel::currentteltime], "Cur.Tel");
+    EXPECT_EQ(core->telephone.currenttelbill, bill + 10);
+    Second(); // at 23:00:01
+    EXPECT_EQ(view.titles[Panel::currentteltime], "No Charge");
+}
+
 class RatePanelSpaceTest : public MonitorFixture, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(RatePanelSpaceTest, RatePanelsGrowTheWindowAlongTheLayout) {

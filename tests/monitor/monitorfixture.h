@@ -102,6 +102,36 @@ public:
     int requests = 0;
 };
 
+// The manual clock as a slow machine sees it: while stepping, the time moves on by a
+// second after every LocalNow. Every reading is counted, stepping or not.
+class SteppingClock final : public Clock {
+public:
+    explicit SteppingClock(ManualClock& clock) : clock_(clock) {}
+    std::int64_t MonotonicSeconds() const override {
+        ++monotonicreads;
+        return clock_.MonotonicSeconds();
+    }
+    LocalDateTime LocalNow() const override {
+        ++localreads;
+        const LocalDateTime now = clock_.LocalNow();
+        if (stepping) {
+            clock_.AdvanceSecond();
+        }
+        return now;
+    }
+    void StartStepping() {
+        stepping = true;
+        monotonicreads = localreads = 0;
+    }
+
+    bool stepping = false;
+    mutable int monotonicreads = 0;
+    mutable int localreads = 0;
+
+private:
+    ManualClock& clock_;
+};
+
 // A monitor over the simulated line, a manual clock and a profile folder of its own.
 // Every event that leaves the monitor (trace lines, sounds, programs) goes into one log
 // in the order it happened.
@@ -125,7 +155,7 @@ protected:
         line = std::make_unique<SimulatedLine>(config, clock);
         profile = std::make_unique<tprofiler>("profile_mainform", Folder());
         MonitorPlatform platform{
-            clock,
+            monitorclock != nullptr ? *monitorclock : static_cast<const Clock&>(clock),
             *line,
             sound,
             power,
@@ -189,6 +219,7 @@ protected:
     }
 
     ManualClock clock;
+    const Clock* monitorclock = nullptr; // the monitor's clock when not `clock` itself
     TempFolder folder;
     FakeView view;
     std::vector<std::string> events;

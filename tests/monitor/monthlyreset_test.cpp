@@ -47,6 +47,14 @@ TEST(MonthFloors, HighestFlatRateFeeAndSumOfFixedCharges) {
     EXPECT_EQ(TelephoneFloor({}), 0);
 }
 
+TEST(MonthFloors, FixedChargesAddUpBeyondAnInt) {
+    const Lines services = {
+        "a,,,,10,180,10,180,10,240,0,2000000000,0,10,180,0,0",
+        "b,,,,10,180,10,180,10,240,0,2000000000,0,10,180,0,0",
+    };
+    EXPECT_EQ(ProviderFloor(services), 4000000000);
+}
+
 TEST(BillLog, LineAndDateHaveTheirFixedShape) {
     EXPECT_EQ(BillLogLine("2026/06/01", "teltime", 45296, 4560),
               "2026/06/01,teltime,12:34:56,4560");

@@ -1,6 +1,9 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include <QLocale>
+
+#include "core/text.h"
 #include "platform/programstart.h"
 #include "tests/monitor/monitorfixture.h"
 
@@ -45,6 +48,89 @@ TEST_F(SettingsTest, StoredLayoutModeAndRateTakeEffectAtStart) {
     EXPECT_EQ(view.client, (ClientSize{78, 160})); // stacked at the default size
     EXPECT_EQ(view.values[Panel::totalteltime], "12,345Yen");
     EXPECT_EQ(core->panelcontroltimer().interval(), 200);
+}
+
+TEST_F(SettingsTest, StoredTotalsOutOfRangeReadAsZeroWithOneTraceEach) {
+    {
+        tprofiler p("profile_mainform", Folder());
+        p.writestring("totalteltime", "-100");
+        p.writestring("totalprovidertime", "99999999999999999999");
+        p.writestring("totaltelbill", "12ab");
+        p.writestring("totalproviderbill", "");
+    }
+    Boot();
+    EXPECT_EQ(TracesStartingWith("{Zimo} - Stored"),
+              (std::vector<std::string>{
+                  "{Zimo} - Stored totalteltime is out of range; read as 0",
+                  "{Zimo} - Stored totalprovidertime is out of range; read as 0",
+                  "{Zimo} - Stored totaltelbill is out of range; read as 0",
+                  "{Zimo} - Stored totalproviderbill is out of range; read as 0",
+              }));
+    EXPECT_EQ(core->settings.totalteltime, 0);
+    EXPECT_EQ(core->settings.totalprovidertime, 0);
+    EXPECT_EQ(core->telephone.totaltelbill, 0);
+    EXPECT_EQ(core->provider.totalproviderbill, 0);
+    core->blinkphase = true;
+    core->RefreshPanels();
+    EXPECT_EQ(view.values[Panel::totalteltime], "0:00:00");
+}
+
+TEST_F(SettingsTest, MissingOrValidTotalsAreReadWithoutATrace) {
+    tprofiler("profile_mainform", Folder()).writestring("totaltelbill", "0");
+    Boot();
+    EXPECT_TRUE(TracesStartingWith("{Zimo} - Stored").empty());
+}
+
+// Totals beyond an int count on, show, save and reach the bill log as they are.
+TEST_F(SettingsTest, TotalsBeyondTwoToTheThirtyFirstKeepCounting) {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    AddService(PlainService);
+    {
+        tprofiler p("profile_mainform", Folder());
+        p.writestring("totalteltime", "3000000000");
+        p.writestring("totalprovidertime", "2147483640");
+        p.writestring("totaltelbill", "2147483647");
+        p.writestring("totalproviderbill", "5000000000");
+        p.writeinteger("telresetday", 16);
+    }
+    Boot();
+    EXPECT_TRUE(TracesStartingWith("{Zimo} - Stored").empty());
+    ConnectAndWait();
+    Seconds(10);
+    const std::int64_t teltime = 3000000000 + core->currentteltime;
+    const std::int64_t telbill = 2147483647 + core->telephone.currenttelbill;
+    EXPECT_EQ(core->settings.totalteltime, teltime);
+    EXPECT_EQ(core->settings.totalprovidertime,
+              std::int64_t{2147483640} + core->currentprovidertime);
+    EXPECT_EQ(core->telephone.totaltelbill, telbill);
+    EXPECT_EQ(core->provider.totalproviderbill, 5000000000 + core->provider.currentproviderbill);
+    EXPECT_EQ(view.positions[Panel::totalteltime], 2147483647); // the gauge holds at its end
+    EXPECT_EQ(view.positions[Panel::currentteltime], core->currentteltime);
+    core->blinkphase = true;
+    core->RefreshPanels();
+    EXPECT_EQ(view.values[Panel::totalteltime].substr(0, 7), "833333:");
+    core->SetPanelDisplayMode(true);
+    EXPECT_EQ(view.values[Panel::totalteltime], GroupDigits(std::to_string(telbill)) + "Yen");
+    EXPECT_EQ(view.values[Panel::totalprovidertime].substr(0, 6), "5,000,");
+
+    tprofiler saved("saved", folder.path());
+    core->SaveSettings(saved);
+    EXPECT_EQ(saved.readstring("totalteltime", ""), std::to_string(teltime));
+    EXPECT_EQ(saved.readint64("totalprovidertime", -1), core->settings.totalprovidertime);
+    EXPECT_EQ(saved.readint64("totaltelbill", -1), telbill);
+    EXPECT_EQ(saved.readint64("totalproviderbill", -1), core->provider.totalproviderbill);
+
+    core->DisconnectCommand();
+    Second();
+    const ClockText t = SecondsToClock(core->settings.totalteltime);
+    ASSERT_EQ(t.hours, "833333");
+    const std::string yen = std::to_string(core->telephone.totaltelbill);
+    clock.Set(2026, 12, 16, 9, 0, 0);
+    Second();
+    const Lines log = ReadLines(Folder() + "log_bill").value_or(Lines{});
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0],
+              "2026/12/16,teltime," + t.hours + ":" + t.minutes + ":" + t.seconds + "," + yen);
 }
 
 TEST_F(SettingsTest, SaveWritesKeysInOrderAndTheSizeWithoutRatePanels) {

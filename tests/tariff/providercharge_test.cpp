@@ -88,5 +88,42 @@ TEST(ProviderTick, ZeroUnitLengthChargesNothing) {
     EXPECT_EQ(r.account.currentproviderbill, 0);
 }
 
+// The service's tariff changes during a connection from no metered units to 10 yen per
+// 180 s: the first unit begins then, and the free time before is not charged after all.
+TEST(ProviderTick, TimeWithoutUnitsIsNotChargedWhenUnitsBegin) {
+    for (int length : {0, -5}) {
+        Connection r;
+        r.TickEverySecond(Provider(10, length), 1, 1000);
+        EXPECT_EQ(r.account.providerunitstart, 1000) << length;
+        r.Tick(Provider(10, 180), 1001);
+        EXPECT_EQ(r.account.currentproviderbill, 10) << length;
+        r.TickEverySecond(Provider(10, 180), 1002, 1180);
+        EXPECT_EQ(r.account.currentproviderbill, 10) << length;
+        r.Tick(Provider(10, 180), 1181);
+        EXPECT_EQ(r.account.currentproviderbill, 20) << length;
+    }
+}
+
+TEST(ProviderTick, UnitStartNearTwoToTheThirtyFirstEnds) {
+    constexpr std::int64_t start = 2147483647 - 50;
+    ProviderAccount a;
+    a.providerunitstart = start;
+    a.providerunitend = start + 180;
+    ProviderTick(a, Provider(10, 180), 2147483647, 2147483647);
+    EXPECT_EQ(a.currentproviderbill, 10);
+    EXPECT_EQ(a.providerunitstart, start + 180);
+    ProviderTick(a, Provider(10, 180), start + 360, start + 360);
+    EXPECT_EQ(a.currentproviderbill, 20);
+    EXPECT_EQ(a.providerunitstart, start + 360);
+}
+
+TEST(ProviderTick, MonthsPastTwoToTheThirtyFirstStillPassTheIncludedTime) {
+    ProviderAccount a;
+    a.totalproviderbill = 2147483647 - 5;
+    ProviderTick(a, Provider(10, 180, 3600), 1, std::int64_t{1} << 32);
+    EXPECT_EQ(a.currentproviderbill, 10);
+    EXPECT_EQ(a.totalproviderbill, 2147483647 + std::int64_t{5});
+}
+
 } // namespace
 } // namespace zimo

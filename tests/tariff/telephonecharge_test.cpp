@@ -149,13 +149,51 @@ TEST(TelephoneTick, FirstTickLateStillChargesEveryUnit) {
     EXPECT_EQ(a.currenttelbill, 30);
 }
 
-TEST(TelephoneTick, ZeroOrNegativeUnitChargesNothing) {
+TEST(TelephoneTick, ZeroOrNegativeUnitChargesNothingAndTheWindowFollowsTheTime) {
     for (int length : {0, -5}) {
         TelephoneAccount a;
         TelephoneTick(a, Tariff(10, length, 10, length, 10, length), WeekdayDaytime, 1000000);
         EXPECT_EQ(a.currenttelbill, 0);
-        EXPECT_EQ(a.telunitstart, 0);
+        EXPECT_EQ(a.telunitstart, 1000000);
     }
+}
+
+// A night without units is free, and the day's first unit begins at 08:00: the night's
+// hours are not billed at the daytime price when the day begins.
+TEST(TelephoneTick, BandWithoutUnitsLeavesNothingToCatchUpInTheNextBand) {
+    for (int length : {0, -5}) {
+        ManualClock clock(2026, 12, 14, 7, 50, 0); // a Monday
+        TelephoneAccount a;
+        // 07:50:01 is second 1, 07:59:59 second 599, 08:00:00 second 600: the day's
+        // units begin at 600 and 780.
+        EXPECT_EQ(Connect(clock, Tariff(10, 180, 10, 180, 10, length), {599, 600, 779, 780}, a),
+                  (std::map<int, int>{{599, 0}, {600, 10}, {779, 10}, {780, 20}}))
+            << length;
+        EXPECT_EQ(a.totaltelbill, 20) << length;
+    }
+}
+
+// A unit window near 2^31 seconds moves on past it instead of wrapping round, so the
+// tick ends.
+TEST(TelephoneTick, UnitStartNearTwoToTheThirtyFirstEnds) {
+    constexpr std::int64_t start = 2147483647 - 50;
+    TelephoneAccount a;
+    a.telunitstart = start;
+    a.telunitend = start + 180;
+    TelephoneTick(a, Tariff(10, 180, 10, 180, 10, 240), WeekdayDaytime, 2147483647);
+    EXPECT_EQ(a.currenttelbill, 10);
+    EXPECT_EQ(a.telunitstart, start + 180);
+    TelephoneTick(a, Tariff(10, 180, 10, 180, 10, 240), WeekdayDaytime, start + 360);
+    EXPECT_EQ(a.currenttelbill, 20);
+    EXPECT_EQ(a.telunitstart, start + 360);
+    EXPECT_EQ(a.telunitend, start + 540);
+}
+
+TEST(TelephoneTick, BillsPastTwoToTheThirtyFirstKeepCounting) {
+    TelephoneAccount a;
+    a.totaltelbill = 2147483647 - 5;
+    TelephoneTick(a, Tariff(10, 180, 10, 180, 10, 240), WeekdayDaytime, 1);
+    EXPECT_EQ(a.totaltelbill, 2147483647 + std::int64_t{5});
 }
 
 TEST(TelephoneUnit, HolidayDaytimeUsesEveningValues) {
