@@ -1,23 +1,49 @@
-# Sourced by the run and test scripts: when there is no display, start a virtual desktop
-# (Xvfb, the openbox window manager, the trayer tray host and a wallpaper) and stop it
-# when the script ends. Sets DISPLAY and virtual_desktop=1 when it started one.
+# Sourced by the run and test scripts: starts a virtual desktop (Xvfb, the openbox window
+# manager, the trayer tray host and a wallpaper) and stops it when the script ends. Sets
+# DISPLAY and virtual_desktop=1 when it started one.
 
 virtual_desktop=0
 desktop_pids=() # stopped in reverse order at the end
 
+# Running, and not only waiting to be reaped.
+still_running() {
+  local state
+  state=$(sed -E 's/.*\) (.).*/\1/' "/proc/$1/stat" 2>/dev/null) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# Asks each program to end, and ends it after two seconds if it does not: a window
+# manager that ignores the request must not hold the script for ever.
 stop_virtual_desktop() {
+  local i pid
   for ((i = ${#desktop_pids[@]} - 1; i >= 0; i--)); do
-    kill "${desktop_pids[$i]}" 2>/dev/null || true
-    wait "${desktop_pids[$i]}" 2>/dev/null || true
+    pid=${desktop_pids[$i]}
+    kill "$pid" 2>/dev/null || continue
+    for _ in $(seq 40); do
+      still_running "$pid" || break
+      sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
   done
+  desktop_pids=()
 }
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 tray_running() { xprop -root 2>/dev/null | grep -q '_NET_SYSTEM_TRAY_S0\|trayer' || xwininfo -root -tree 2>/dev/null | grep -q '"panel": ("panel" "trayer")'; }
 
+# start_virtual_desktop: only when there is no display.
+# start_virtual_desktop always: a desktop of its own even where there is one, so that
+# nothing touches the user's (the tests replace the wallpaper and remove sections).
 start_virtual_desktop() {
-  [ -z "${DISPLAY:-}" ] || return 0
-  command -v Xvfb >/dev/null || return 0
+  if [ "${1:-}" != always ] && [ -n "${DISPLAY:-}" ]; then
+    return 0
+  fi
+  if ! command -v Xvfb >/dev/null; then
+    [ "${1:-}" != always ] && return 0
+    echo "Xvfb is missing: scripts/setup.sh installs it." >&2
+    return 1
+  fi
   local n
   for n in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break

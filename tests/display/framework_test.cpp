@@ -153,8 +153,7 @@ TEST_F(WindowTest, ArrowKeysMoveAndSizeUnlessLocked) {
         {Qt::Key_Right, Qt::NoModifier, QRect(0, 0, 0, 0)},
     };
     auto form = MakeForm<PlainForm>("keysform", Setup());
-    form->show();
-    ASSERT_TRUE(Settled(*form));
+    ASSERT_TRUE(ShowAtDesign(*form));
     for (const bool locked : {false, true}) {
         form->setlockmove(locked);
         for (const Case& c : cases) {
@@ -206,8 +205,7 @@ TEST_F(WindowTest, LockmoveTakesMoveAndSizeFromTheUserButNotFromTheProgram) {
 
 TEST_F(WindowTest, NeverSmallerThan16By16) {
     auto form = MakeForm<PlainForm>("smallform", Setup());
-    form->show();
-    ASSERT_TRUE(Shown(*form));
+    ASSERT_TRUE(ShowAtDesign(*form));
     const QRect at = ServerGeometry(*form);
     // Another program asks for 5 x 5; the window manager keeps the minimum.
     const std::uint32_t size[] = {5, 5};

@@ -85,6 +85,14 @@ protected:
                WaitFor([&] { return ServerGeometry(window) == window.geometry(); });
     }
 
+    // Shows the window and waits until it stands at the rectangle it was designed with:
+    // the window manager places a new window a moment after it is mapped.
+    bool ShowAtDesign(QWidget& window) {
+        const QRect designed = window.geometry();
+        window.show();
+        return Shown(window) && Placed(window, designed);
+    }
+
     TempFolder folder;
     TestDesktop desktop;
     std::unique_ptr<X11DesktopServices> services;
