@@ -122,6 +122,7 @@ void TRasControler::Notified(int state, int error) {
     }
     if (error != 0) {
         lastError_ = error;
+        Fire(OnError); // the state stays the last one reached
         return;
     }
     connectState_ = state & 0xFFFF;
