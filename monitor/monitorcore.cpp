@@ -5,6 +5,7 @@
 #include "core/clockhelpers.h"
 #include "core/profiler.h"
 #include "core/text.h"
+#include "dialup/raserrors.h"
 #include "monitor/monthlyreset.h"
 #include "monitor/paneltext.h"
 #include "platform/files.h"
@@ -36,6 +37,7 @@ MonitorCore::MonitorCore(MonitorPlatform platform, MonitorView& view)
     rascontroler_.OnDevConnected = [this](TRasControler&) { DeviceConnected(); };
     rascontroler_.OnConnect = [this](TRasControler&) { Connected(); };
     rascontroler_.OnDisconnect = [this](TRasControler&) { Disconnected(); };
+    rascontroler_.OnError = [this](TRasControler&) { DialFailed(); };
 }
 
 MonitorCore::~MonitorCore() = default;
@@ -204,6 +206,7 @@ void MonitorCore::Dial() {
         platform_.waitstep();
     }
     if (waited) {
+        dialstarttime = SecondsSinceStart(platform_.clock); // the time-out counts from here
         rascontroler_.PhoneNumber = RedialNumber(telnumber, platform_.randomdigit());
         rascontroler_.Connect();
     }
@@ -259,7 +262,8 @@ void MonitorCore::Disconnected() {
     }
     RefreshPanels();
     view_.SetStatusTitleColor(savedstatustitlecolor);
-    view_.SetPanelValue(Panel::status, "Closed");
+    view_.SetPanelValue(Panel::status, closedstatus_.empty() ? "Closed" : closedstatus_);
+    closedstatus_.clear();
     view_.SetPanelTitle(Panel::currentteltime, "Cur.Tel");
     if (wantconnection) {
         Dial();
@@ -270,6 +274,19 @@ void MonitorCore::Disconnected() {
     if (saverequested) {
         saverequested();
     }
+}
+
+// Hung up, so the next status poll closes the line and, while a connection is wanted,
+// dials again. A refused login would be refused again: that ends the redials.
+void MonitorCore::DialFailed() {
+    if (linestate != LineDialing) {
+        return;
+    }
+    if (rascontroler_.LastError() == raserror::AuthenticationFailure) {
+        wantconnection = false;
+        closedstatus_ = "Login failed";
+    }
+    rascontroler_.Disconnect();
 }
 
 void MonitorCore::RunPrograms(const std::array<std::string, 4>& paths, const char* trace) {
@@ -330,6 +347,7 @@ void MonitorCore::SystemTick() {
 
     blinkphase = !blinkphase;
     MonthlyCheck();
+    TimeoutStep(); // before the poll, which then closes a line it hung up
     rascontroler_.StatusText();
     RefreshPanels();
 }
@@ -337,7 +355,6 @@ void MonitorCore::SystemTick() {
 void MonitorCore::ConnectedTick() {
     view_.IriaTick(CurrentSecond(platform_.clock));
     FlowStep();
-    TimeoutStep();
     const TariffBand band = CurrentTariffBand(platform_.clock);
     view_.SetPanelTitle(Panel::currentteltime, CurrentTelTitle(tariff, band));
 
@@ -387,9 +404,10 @@ void MonitorCore::FlowStep() {
     }
 }
 
+// Runs every second, so that a dial which never connects is hung up too.
 void MonitorCore::TimeoutStep() {
-    if (SecondsSinceStart(platform_.clock) - dialstarttime > DialTimeoutSeconds &&
-        linestate != LineConnected) {
+    if (linestate == LineDialing && rascontroler_.ConnectionHandle() != 0 &&
+        SecondsSinceStart(platform_.clock) - dialstarttime > DialTimeoutSeconds) {
         platform_.trace("{Zimo} - Connection Timeout");
         rascontroler_.Disconnect();
     }

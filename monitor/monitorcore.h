@@ -116,6 +116,7 @@ private:
     void DeviceConnected();
     void Connected();
     void Disconnected();
+    void DialFailed();
     void ShowRatePanels(bool show);
     void FlowStep();
     void TimeoutStep();
@@ -130,6 +131,7 @@ private:
     QTimer systemtimer_;
     QTimer connectedtimer_;
     QTimer panelcontroltimer_;
+    std::string closedstatus_; // shown instead of "Closed" when the dial failed for good
 };
 
 } // namespace zimo
