@@ -193,12 +193,15 @@ void MonitorCore::ShowRatePanels(bool show) {
 // --- the connection's life cycle ---
 
 void MonitorCore::Dial() {
+    if (stopping_) {
+        return;
+    }
     linestate = LineDialing;
     systemtimer_.stop();
     view_.SetPanelValue(Panel::status, "Wait");
     const std::int64_t start = platform_.clock.MonotonicMilliseconds();
     bool waited = false;
-    while (wantconnection) {
+    while (wantconnection && !stopping_) {
         if (std::llabs(platform_.clock.MonotonicMilliseconds() - start) >= DialWaitMilliseconds) {
             waited = true;
             break;

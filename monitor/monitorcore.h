@@ -49,6 +49,8 @@ public:
     WriteError SaveSettings(tprofiler& profile);
     // The destroy handler: hide the rate panels, hang up, say goodbye.
     void Shutdown();
+    // The program is ending: a dial wait ends at once and nothing more is dialled.
+    void Stop() { stopping_ = true; }
 
     // Commands.
     bool ConnectEnabled() const;
@@ -131,6 +133,7 @@ private:
     QTimer systemtimer_;
     QTimer connectedtimer_;
     QTimer panelcontroltimer_;
+    bool stopping_ = false;
     std::string closedstatus_; // shown instead of "Closed" when the dial failed for good
 };
 

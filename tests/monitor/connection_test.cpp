@@ -60,6 +60,19 @@ TEST_F(ConnectionTest, DisconnectDuringTheWaitDialsNothing) {
     EXPECT_EQ(saves, 1);
 }
 
+TEST_F(ConnectionTest, EndingDuringTheWaitDialsNothing) {
+    AddService(PlainService);
+    Boot();
+    duringwait = [this] { core->Stop(); };
+    core->ConnectCommand();
+    EXPECT_EQ(waitsteps, 1); // the wait ended at once
+    duringwait = nullptr;
+    Second(); // a poll that still comes closes the line without dialing again
+    EXPECT_EQ(core->linestate, LineClosed);
+    EXPECT_EQ(waitsteps, 1);
+    EXPECT_TRUE(TracesStartingWith("{Ras Controler} - Request Connection").empty());
+}
+
 class FailedDialTest : public MonitorFixture,
                        public ::testing::WithParamInterface<SimulatedLineConfig::Fault> {
 protected:
