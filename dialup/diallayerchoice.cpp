@@ -8,28 +8,28 @@
 
 namespace zimo {
 
-namespace {
-
-bool PppdInstalled() {
-    return !QStandardPaths::findExecutable("pppd").isEmpty() ||
-           !QStandardPaths::findExecutable("pppd", {"/usr/sbin", "/sbin"}).isEmpty();
+DialLayerPlace CurrentDialLayerPlace() {
+    DialLayerPlace place;
+    const char* env = std::getenv("ZIMO_DIAL_LAYER");
+    place.wanted = env != nullptr ? env : "";
+    QString pppd = QStandardPaths::findExecutable("pppd");
+    if (pppd.isEmpty()) {
+        pppd = QStandardPaths::findExecutable("pppd", {"/usr/sbin", "/sbin"});
+    }
+    place.pppdprogram = pppd.toStdString();
+    return place;
 }
-
-std::string PppdProgram() {
-    const QString found = QStandardPaths::findExecutable("pppd");
-    return found.isEmpty() ? "/usr/sbin/pppd" : found.toStdString();
-}
-
-} // namespace
 
 std::unique_ptr<DialLayer> ChooseDialLayer(const Clock& clock, const std::string& profileFolder,
-                                           std::string& description) {
-    const char* env = std::getenv("ZIMO_DIAL_LAYER");
-    const std::string wanted = env != nullptr ? env : "";
-    if (wanted == "pppd" || (wanted.empty() && PppdInstalled())) {
-        auto pppd = std::make_unique<PppdLine>("/etc/ppp/peers/", PppdProgram());
+                                           std::string& description, const DialLayerPlace& place) {
+    const std::string& wanted = place.wanted;
+    const bool installed = !place.pppdprogram.empty();
+    if (wanted == "pppd" || (wanted.empty() && installed)) {
+        // Asked for without being installed, its dials say that pppd could not start.
+        auto pppd = std::make_unique<PppdLine>(place.peersfolder,
+                                               installed ? place.pppdprogram : "/usr/sbin/pppd");
         if (wanted == "pppd" || !pppd->Peers().empty()) {
-            description = "pppd (peers in /etc/ppp/peers/)";
+            description = "pppd (peers in " + place.peersfolder + ")";
             return pppd;
         }
     }

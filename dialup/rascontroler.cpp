@@ -58,18 +58,28 @@ const StateRow* RowOf(int state) {
 // are dropped with it.
 class TRasControler::Notifier final : public QObject {
 public:
-    explicit Notifier(TRasControler& owner) : owner_(owner) {}
+    explicit Notifier(TRasControler& owner) : owner_(&owner) {}
     bool event(QEvent* e) override {
         if (e->type() != DialNotification::Kind()) {
             return QObject::event(e);
         }
-        const auto* n = static_cast<DialNotification*>(e);
-        owner_.Notified(n->state, n->error);
+        if (owner_ != nullptr) {
+            const auto* n = static_cast<DialNotification*>(e);
+            owner_->Notified(n->state, n->error);
+        }
         return true;
+    }
+    // A hang-up may come from a handler that this notifier is running, so it is not
+    // deleted at once: it ignores what is still queued for it and goes with the loop.
+    static void Retire(std::unique_ptr<Notifier> notifier) {
+        if (notifier) {
+            notifier->owner_ = nullptr;
+            notifier.release()->deleteLater();
+        }
     }
 
 private:
-    TRasControler& owner_;
+    TRasControler* owner_;
 };
 
 std::string CutToLimit(const std::string& text, std::size_t limit) {
@@ -87,7 +97,9 @@ std::string CutToLimit(const std::string& text, std::size_t limit) {
 TRasControler::TRasControler(DialLayer& layer, TraceFunction trace)
     : layer_(layer), trace_(std::move(trace)) {}
 
-TRasControler::~TRasControler() = default;
+TRasControler::~TRasControler() {
+    Notifier::Retire(std::move(notifier_));
+}
 
 int TRasControler::Connect() {
     trace_("{Ras Controler} - Request Connection");
@@ -112,7 +124,7 @@ int TRasControler::Disconnect() {
         result = layer_.HangUp(handle_);
     }
     handle_ = 0;
-    notifier_.reset();
+    Notifier::Retire(std::move(notifier_));
     return result;
 }
 
@@ -122,6 +134,7 @@ void TRasControler::Notified(int state, int error) {
     }
     if (error != 0) {
         lastError_ = error;
+        Fire(OnError); // the state stays the last one reached
         return;
     }
     connectState_ = state & 0xFFFF;

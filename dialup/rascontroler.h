@@ -56,6 +56,8 @@ public:
     RasEvent OnInteractiveStarted;
     RasEvent OnRetryAuth;
     RasEvent OnPasswordExpired;
+    // A notification carried an error code (LastError holds it): the dial has failed.
+    RasEvent OnError;
 
     int Connect();
     int Disconnect();

@@ -2,8 +2,9 @@
 
 namespace zimo {
 
-// The connection states and error codes the dial layers report, numbered as the dial-up
-// service of the original platform numbers them, so stored settings and peers agree.
+// The connection states and error codes the dial layers report, with the numbers of the
+// Windows RAS API (its RASCONNSTATE values and its RAS error codes), so stored settings
+// and peers agree.
 namespace rasstate {
 inline constexpr int OpenPort = 0;
 inline constexpr int PortOpened = 1;

@@ -223,6 +223,7 @@ void Tmainform::IriaTick(int second) {
 
 void Tmainform::End() {
     ending_ = true;
+    core_->Stop(); // a dial wait would otherwise spin on the ended loop, then dial
     EndProgram();
 }
 

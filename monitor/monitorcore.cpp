@@ -8,6 +8,7 @@
 #include "core/fileproblems.h"
 #include "core/profiler.h"
 #include "core/text.h"
+#include "dialup/raserrors.h"
 #include "monitor/monthlyreset.h"
 #include "monitor/paneltext.h"
 #include "platform/files.h"
@@ -45,6 +46,7 @@ MonitorCore::MonitorCore(MonitorPlatform platform, MonitorView& view)
     rascontroler_.OnDevConnected = [this](TRasControler&) { DeviceConnected(); };
     rascontroler_.OnConnect = [this](TRasControler&) { Connected(); };
     rascontroler_.OnDisconnect = [this](TRasControler&) { Disconnected(); };
+    rascontroler_.OnError = [this](TRasControler&) { DialFailed(); };
 }
 
 MonitorCore::~MonitorCore() = default;
@@ -200,12 +202,15 @@ void MonitorCore::ShowRatePanels(bool show) {
 // --- the connection's life cycle ---
 
 void MonitorCore::Dial() {
+    if (stopping_) {
+        return;
+    }
     linestate = LineDialing;
     systemtimer_.stop();
     view_.SetPanelValue(Panel::status, "Wait");
     const std::int64_t start = platform_.clock.MonotonicMilliseconds();
     bool waited = false;
-    while (wantconnection) {
+    while (wantconnection && !stopping_) {
         if (std::llabs(platform_.clock.MonotonicMilliseconds() - start) >= DialWaitMilliseconds) {
             waited = true;
             break;
@@ -213,6 +218,7 @@ void MonitorCore::Dial() {
         platform_.waitstep();
     }
     if (waited) {
+        dialstarttime = SecondsSinceStart(platform_.clock); // the time-out counts from here
         rascontroler_.PhoneNumber = RedialNumber(telnumber, platform_.randomdigit());
         rascontroler_.Connect();
     }
@@ -268,7 +274,8 @@ void MonitorCore::Disconnected() {
     }
     RefreshPanels();
     view_.SetStatusTitleColor(savedstatustitlecolor);
-    view_.SetPanelValue(Panel::status, "Closed");
+    view_.SetPanelValue(Panel::status, closedstatus_.empty() ? "Closed" : closedstatus_);
+    closedstatus_.clear();
     view_.SetPanelTitle(Panel::currentteltime, "Cur.Tel");
     if (wantconnection) {
         Dial();
@@ -279,6 +286,19 @@ void MonitorCore::Disconnected() {
     if (saverequested) {
         saverequested();
     }
+}
+
+// Hung up, so the next status poll closes the line and, while a connection is wanted,
+// dials again. A refused login would be refused again: that ends the redials.
+void MonitorCore::DialFailed() {
+    if (linestate != LineDialing) {
+        return;
+    }
+    if (rascontroler_.LastError() == raserror::AuthenticationFailure) {
+        wantconnection = false;
+        closedstatus_ = "Login failed";
+    }
+    rascontroler_.Disconnect();
 }
 
 void MonitorCore::RunPrograms(const std::array<std::string, 4>& paths, const char* trace) {
@@ -339,6 +359,7 @@ void MonitorCore::SystemTick() {
 
     blinkphase = !blinkphase;
     MonthlyCheck(now.local);
+    TimeoutStep(now); // before the poll, which then closes a line it hung up
     rascontroler_.StatusText();
     RefreshPanels();
 }
@@ -348,7 +369,6 @@ void MonitorCore::ConnectedTick() {
     const ClockReading now = ReadClock(platform_.clock);
     view_.IriaTick(now.local.second);
     FlowStep();
-    TimeoutStep(now);
     const TariffBand band = TariffBandAt(now.local);
     view_.SetPanelTitle(Panel::currentteltime, CurrentTelTitle(tariff, band));
 
@@ -398,8 +418,10 @@ void MonitorCore::FlowStep() {
     }
 }
 
+// Runs every second, so that a dial which never connects is hung up too.
 void MonitorCore::TimeoutStep(const ClockReading& now) {
-    if (now.monotonic - dialstarttime > DialTimeoutSeconds && linestate != LineConnected) {
+    if (linestate == LineDialing && rascontroler_.ConnectionHandle() != 0 &&
+        now.monotonic - dialstarttime > DialTimeoutSeconds) {
         platform_.trace("{Zimo} - Connection Timeout");
         rascontroler_.Disconnect();
     }

@@ -52,6 +52,8 @@ public:
     void SaveSettings(tprofiler& profile);
     // The destroy handler: hide the rate panels, hang up, say goodbye.
     void Shutdown();
+    // The program is ending: a dial wait ends at once and nothing more is dialled.
+    void Stop() { stopping_ = true; }
 
     // Commands.
     bool ConnectEnabled() const;
@@ -122,6 +124,7 @@ private:
     void DeviceConnected();
     void Connected();
     void Disconnected();
+    void DialFailed();
     void ShowRatePanels(bool show);
     void FlowStep();
     void TimeoutStep(const ClockReading& now);
@@ -137,6 +140,8 @@ private:
     QTimer systemtimer_;
     QTimer connectedtimer_;
     QTimer panelcontroltimer_;
+    bool stopping_ = false;
+    std::string closedstatus_; // shown instead of "Closed" when the dial failed for good
 };
 
 } // namespace zimo

@@ -115,13 +115,21 @@ TEST_F(PppdTest, RedialNumberGoesToChatAndOddNumbersAreRefused) {
     EXPECT_EQ(ras->Connect(), 87);
 }
 
-TEST_F(PppdTest, FailuresMapToConnectionErrors) {
+// What chat or pppd logs, and else pppd's exit status, names the error of the dial.
+TEST_F(PppdTest, FailuresReachTheErrorEventWithTheirCode) {
     const std::pair<const char*, int> modes[] = {
-        {"busy", 676}, {"noanswer", 678}, {"authfail", 691}};
+        {"busy", 676},  {"noanswer", 678}, {"authfail", 691}, {"exit6", 633},
+        {"exit8", 678}, {"exit10", 718},   {"exit19", 691},   {"exit1", 651},
+    };
     for (const auto& [mode, code] : modes) {
         setenv("STANDIN_MODE", mode, 1);
+        std::vector<int> errors;
+        ras->OnError = [&errors](TRasControler& r) { errors.push_back(r.LastError()); };
         ASSERT_EQ(ras->Connect(), 0) << mode;
-        ASSERT_TRUE(test::WaitFor([&] { return ras->LastError() == code; })) << mode;
+        ASSERT_TRUE(test::WaitFor([&] { return !errors.empty() && line->ProcessId() == 0; }))
+            << mode;
+        test::Drain();
+        EXPECT_EQ(errors, std::vector<int>{code}) << mode;
         EXPECT_NE(ras->ConnectState(), 8192) << mode;
         ras->Disconnect();
     }

@@ -109,7 +109,7 @@ TEST_F(ControllerTest, NotificationsAfterDisconnectAreIgnored) {
     EXPECT_EQ(ras->StatusText(), "disconnect");
 }
 
-TEST_F(ControllerTest, FaultsAreRecordedWithoutStateChangeOrEvent) {
+TEST_F(ControllerTest, FaultsFireOnErrorAloneAndKeepTheState) {
     const std::pair<Fault, int> faults[] = {
         {Fault::Busy, 676}, {Fault::NoAnswer, 678}, {Fault::AuthenticationFailure, 691}};
     for (const auto& [fault, code] : faults) {
@@ -118,14 +118,17 @@ TEST_F(ControllerTest, FaultsAreRecordedWithoutStateChangeOrEvent) {
         Build(config);
         Listen();
         events.clear();
+        std::vector<int> errors;
+        ras->OnError = [&errors](TRasControler& r) { errors.push_back(r.LastError()); };
         ras->Connect();
-        ASSERT_TRUE(test::WaitFor([this] { return ras->LastError() != 0; })) << code;
-        EXPECT_EQ(ras->LastError(), code);
+        ASSERT_TRUE(test::WaitFor([&errors] { return !errors.empty(); })) << code;
+        EXPECT_EQ(errors, std::vector<int>{code});
         const int state = ras->ConnectState();
         EXPECT_EQ(state, fault == Fault::AuthenticationFailure ? 5 : 2);
         const auto fired = events.size();
         test::Drain();
-        EXPECT_EQ(events.size(), fired); // the error notification fired nothing
+        EXPECT_EQ(events.size(), fired); // no other event after the error
+        EXPECT_EQ(errors.size(), 1u);
         EXPECT_EQ(ras->ConnectState(), state);
         ras->StatusText();
         EXPECT_EQ(ras->LastError(), code); // the status poll reports the failure too

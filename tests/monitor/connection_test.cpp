@@ -60,6 +60,90 @@ TEST_F(ConnectionTest, DisconnectDuringTheWaitDialsNothing) {
     EXPECT_EQ(saves, 1);
 }
 
+TEST_F(ConnectionTest, EndingDuringTheWaitDialsNothing) {
+    AddService(PlainService);
+    Boot();
+    duringwait = [this] { core->Stop(); };
+    core->ConnectCommand();
+    EXPECT_EQ(waitsteps, 1); // the wait ended at once
+    duringwait = nullptr;
+    Second(); // a poll that still comes closes the line without dialing again
+    EXPECT_EQ(core->linestate, LineClosed);
+    EXPECT_EQ(waitsteps, 1);
+    EXPECT_TRUE(TracesStartingWith("{Ras Controler} - Request Connection").empty());
+}
+
+class FailedDialTest : public MonitorFixture,
+                       public ::testing::WithParamInterface<SimulatedLineConfig::Fault> {
+protected:
+    bool HungUp() {
+        return WaitFor([this] { return core->rascontroler().ConnectionHandle() == 0; });
+    }
+    std::size_t Dials() const {
+        return TracesStartingWith("{Ras Controler} - Request Connection").size();
+    }
+};
+
+TEST_P(FailedDialTest, IsHungUpAndDialledAgainUntilTheUserDisconnects) {
+    AddService(PlainService);
+    SimulatedLineConfig config;
+    config.fault = GetParam();
+    Boot(config);
+    core->ConnectCommand();
+    ASSERT_TRUE(HungUp());
+    EXPECT_EQ(core->linestate, LineDialing);
+    Second(); // the poll finds no line: closed, the wait, the next dial
+    ASSERT_TRUE(HungUp());
+    EXPECT_EQ(Dials(), 2u);
+    EXPECT_EQ(waitsteps, 6);
+    EXPECT_EQ(view.statuses, (Strings{"Wait", "Dialing", "Closed", "Wait", "Dialing"}));
+    core->DisconnectCommand();
+    Seconds(5);
+    EXPECT_EQ(Dials(), 2u);
+    EXPECT_EQ(core->linestate, LineClosed);
+    EXPECT_EQ(view.statuses.back(), "Closed");
+}
+INSTANTIATE_TEST_SUITE_P(Faults, FailedDialTest,
+                         ::testing::Values(SimulatedLineConfig::Fault::Busy,
+                                           SimulatedLineConfig::Fault::NoAnswer),
+                         [](const auto& info) {
+                             return info.param == SimulatedLineConfig::Fault::Busy ? "Busy"
+                                                                                   : "NoAnswer";
+                         });
+
+TEST_F(ConnectionTest, RefusedLoginEndsTheRedialsAndSaysWhy) {
+    AddService(PlainService);
+    SimulatedLineConfig config;
+    config.fault = SimulatedLineConfig::Fault::AuthenticationFailure;
+    Boot(config);
+    core->settings.wavefileatdisconnected = "beep";
+    core->ConnectCommand();
+    ASSERT_TRUE(WaitFor([this] { return core->rascontroler().ConnectionHandle() == 0; }));
+    EXPECT_FALSE(core->wantconnection);
+    Seconds(5);
+    EXPECT_EQ(view.statuses, (Strings{"Wait", "Dialing", "Opening", "Login failed"}));
+    EXPECT_EQ(core->linestate, LineClosed);
+    EXPECT_EQ(TracesStartingWith("{Ras Controler} - Request Connection").size(), 1u);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "beep"), 1); // closed once, as usual
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(core->ConnectEnabled());
+}
+
+TEST_F(ConnectionTest, DialThatNeverConnectsIsHungUpAfterAMinuteAndDialledAgain) {
+    AddService(PlainService);
+    stepmilliseconds = 3600 * 1000; // the line reports its first step, then nothing
+    Boot();
+    core->ConnectCommand();
+    Drain();
+    Seconds(60);
+    EXPECT_TRUE(TracesStartingWith("{Zimo} - Connection Timeout").empty());
+    EXPECT_EQ(core->linestate, LineDialing);
+    Second(); // hung up, and the poll of the same tick closes the line and dials again
+    EXPECT_EQ(TracesStartingWith("{Zimo} - Connection Timeout").size(), 1u);
+    EXPECT_EQ(TracesStartingWith("{Ras Controler} - Request Connection").size(), 2u);
+    EXPECT_EQ(view.statuses, (Strings{"Wait", "Closed", "Wait"}));
+}
+
 TEST_F(ConnectionTest, DroppedLineIsDialledAgainBeforeTheDisconnectSoundAndPrograms) {
     AddService(PlainService);
     SimulatedLineConfig config;

@@ -151,7 +151,7 @@ protected:
     }
 
     void Boot(SimulatedLineConfig config = {}) {
-        config.stepMilliseconds = 0;
+        config.stepMilliseconds = stepmilliseconds;
         line = std::make_unique<SimulatedLine>(config, clock);
         profile = std::make_unique<tprofiler>("profile_mainform", Folder());
         MonitorPlatform platform{
@@ -231,6 +231,7 @@ protected:
     std::unique_ptr<MonitorCore> core;
     int waitsteps = 0;
     std::function<void()> duringwait; // what the user does while the dial waits
+    int stepmilliseconds = 0;         // of the simulated line: 0 dials at once
     int saves = 0;
     std::vector<std::string> told; // what the user was told of files
     FileProblems problems{[this](const std::string& m) { told.push_back(m); },

@@ -1,3 +1,7 @@
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -7,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/sharedsection.h"
 #include "platform/xcbwindowsystem.h"
+#include "tariff/servicelist.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/waituntil.h"
@@ -33,9 +38,32 @@ protected:
             SharedSection::Remove(name);
         }
     }
-    std::unique_ptr<ChildProcess> Start() {
-        return std::make_unique<ChildProcess>(program, std::vector<std::string>{},
-                                              std::vector<std::string>{"ZIMO_DIAL_LAYER=sim"});
+    std::unique_ptr<ChildProcess> Start(std::vector<std::string> env = {}) {
+        env.push_back("ZIMO_DIAL_LAYER=sim");
+        return std::make_unique<ChildProcess>(program, std::vector<std::string>{}, env);
+    }
+    // A trace viewer of the test's own, started before the program so it is found.
+    std::unique_ptr<ChildProcess> StartViewer() {
+        const std::string runtime = folder.path() + "run";
+        MakeFolders(runtime);
+        auto viewer =
+            std::make_unique<ChildProcess>(ZIMO_TRACEVIEWER, std::vector<std::string>{},
+                                           std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime});
+        EXPECT_TRUE(
+            WaitUntil([&] { return PublishedWindow(ViewerWindowSection(), *windows) > 0; }));
+        return viewer;
+    }
+    // The viewer's lines up to and with the first that holds text; empty when none came.
+    static std::vector<std::string> LinesUntil(ChildProcess& viewer, const std::string& text) {
+        std::vector<std::string> lines;
+        while (lines.empty() || lines.back().find(text) == std::string::npos) {
+            const auto line = viewer.ReadLine();
+            if (!line) {
+                return {};
+            }
+            lines.push_back(*line);
+        }
+        return lines;
     }
     WindowId Published() { return PublishedWindow(MonitorWindowSection(), *windows); }
 
@@ -66,21 +94,49 @@ TEST_F(ProgramTest, SecondCopyEndsAtOnceAndAPeerClosesTheFirst) {
 }
 
 TEST_F(ProgramTest, TraceViewerSeesTheBootFirstAndTheEndLast) {
-    const std::string runtime = folder.path() + "run";
-    MakeFolders(runtime);
-    ChildProcess viewer(ZIMO_TRACEVIEWER, {}, {"XDG_RUNTIME_DIR=" + runtime});
-    ASSERT_TRUE(WaitUntil([&] { return PublishedWindow(ViewerWindowSection(), *windows) > 0; }));
+    const auto viewer = StartViewer();
     auto zimo = Start();
     ASSERT_TRUE(WaitUntil([&] { return Published() > 0; }));
     ASSERT_TRUE(windows->PostMessage(Published(), 1692, 0, 0));
     EXPECT_EQ(zimo->WaitForExit(), 0);
-    std::vector<std::string> lines;
-    while (lines.empty() || lines.back().find("{Zimo} - Terminated") == std::string::npos) {
-        const auto line = viewer.ReadLine();
-        ASSERT_TRUE(line) << "the viewer printed no more after " << lines.size() << " lines";
-        lines.push_back(*line);
-    }
+    const std::vector<std::string> lines = LinesUntil(*viewer, "{Zimo} - Terminated");
+    ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.front().find("{Zimo} - Boot up"), std::string::npos) << lines.front();
+}
+
+// The automatic connect starts the dial: the program runs in a time zone whose clock
+// reads one minute past the hour it is set to connect at.
+TEST_F(ProgramTest, EndedDuringTheDialWaitItEndsAtOnceWithoutDialing) {
+    const std::string profilefolder = folder.path() + "profile/";
+    MakeFolders(profilefolder);
+    servicelist services(profilefolder + "element_raslist");
+    ASSERT_FALSE(services.Append("Simulated 56K,taro,pw,,10,180,10,180,10,240,0,0,0,10,180,0,0"));
+    ASSERT_FALSE(services.Save());
+    const std::time_t now = std::time(nullptr);
+    const long shift = (63 - now % 3600 + 3600) % 3600; // the clock there reads hh:01:03
+    {
+        tprofiler profile("profile_mainform", profilefolder);
+        profile.writebool("firstboot", false);
+        profile.writeinteger("currentelementindex", 0);
+        profile.writebool("autoconnect", true);
+        profile.writeinteger("autoconnecttime", static_cast<int>((now + shift) / 3600 % 24));
+        ASSERT_FALSE(profile.save());
+    }
+    char zone[32];
+    std::snprintf(zone, sizeof zone, "TZ=ZTT-00:%02ld:%02ld", shift / 60, shift % 60);
+
+    const auto viewer = StartViewer();
+    auto zimo = Start({zone});
+    ASSERT_FALSE(LinesUntil(*viewer, "{Zimo} - Execute Auto Connect").empty());
+    zimo->Signal(SIGTERM); // the session ends during the 3-second wait
+    const auto signalled = std::chrono::steady_clock::now();
+    EXPECT_EQ(zimo->WaitForExit(std::chrono::seconds(10)), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::milliseconds(1500));
+    const std::vector<std::string> rest = LinesUntil(*viewer, "{Zimo} - Terminated");
+    ASSERT_FALSE(rest.empty());
+    for (const auto& line : rest) {
+        EXPECT_EQ(line.find("{Ras Controler} - Request Connection"), std::string::npos) << line;
+    }
 }
 
 } // namespace
