@@ -127,6 +127,7 @@ private:
     bool sendaltatoiria_ = false;
     bool showiriamenu_ = false;
     bool ending_ = false;
+    bool dragarmed_ = false; // a left press on a panel that has not started its move yet
 };
 
 } // namespace zimo

@@ -259,9 +259,15 @@ void Tmainform::ConfirmReset(bool telephone) {
 void Tmainform::WirePanels() {
     for (auto& [id, p] : panels_) {
         tgaugepanel* panel = p.get();
-        // Dragging a panel drags the window.
+        // Dragging a panel drags the window: the move starts once per press. Once the
+        // window manager has the pointer, the release never reaches us, so the button
+        // still reads as held; starting again then would move the window with no button.
+        panel->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+            dragarmed_ = button == Qt::LeftButton;
+        };
         panel->OnMouseMove = [this](Qt::KeyboardModifiers, int, int) {
-            if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
+            if (dragarmed_ && (QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+                dragarmed_ = false;
                 BeginDragMove();
             }
         };

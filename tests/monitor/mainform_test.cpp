@@ -23,6 +23,7 @@
 #include "platform/x11desktopservices.h"
 #include "tests/dialogs/dialogtesting.h"
 #include "tests/support/brokenfiles.h"
+#include "tests/support/childprocess.h"
 #include "tests/support/qtwait.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/x11desktop.h"
@@ -403,6 +404,55 @@ TEST_F(MainformTest, TheMenuResetsAfterAskingAndKeepsAMonthItCannotLog) {
     EXPECT_EQ(form->core().settings.totalteltime, 0);
     EXPECT_EQ(form->PanelValue(Panel::totalteltime).substr(0, 1), "0");
     EXPECT_EQ(answerer.answered(), 2);
+}
+
+// The pointer through the X server, as a user moves it, so that the window manager's
+// move takes the pointer as it does for a user.
+bool Pointer(const std::vector<std::string>& steps) {
+    ChildProcess xdotool("/usr/bin/xdotool", steps);
+    return xdotool.WaitForExit() == 0;
+}
+
+std::vector<std::string> PointerAt(QPoint p) {
+    return {"mousemove", std::to_string(p.x()), std::to_string(p.y())};
+}
+
+// Once released, the window stays where it was let go, however the pointer moves on.
+// Where it stands is asked of the X server: the window learns of a move only at its end.
+TEST_F(MainformTest, ADragMovesTheWindowOnlyWhileTheButtonIsHeld) {
+    TestDesktop x;
+    ASSERT_TRUE(x.connected());
+    Open();
+    const auto where = [&] {
+        const auto id = static_cast<xcb_window_t>(form->winId());
+        xcb_connection_t* c = x.windows().connection();
+        xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, id, x.windows().root(), 0, 0), nullptr);
+        const QPoint p = t != nullptr ? QPoint(t->dst_x, t->dst_y) : QPoint();
+        std::free(t);
+        return p;
+    };
+    ASSERT_TRUE(WaitFor([&] { return where() == QPoint(40, 114); }));
+    const QPoint grip = QPoint(40, 114) + form->panel(Panel::totalteltime).geometry().center();
+    ASSERT_TRUE(Pointer(PointerAt(grip)));
+    ASSERT_TRUE(Pointer({"mousedown", "1"}));
+    // The window manager takes the pointer a moment after the move is asked for; the
+    // pointer goes on moving until the window follows it.
+    bool moved = false;
+    for (int step = 1; step <= 100 && !moved; ++step) {
+        ASSERT_TRUE(Pointer(PointerAt(grip + QPoint(step, step))));
+        moved = WaitFor([&] { return where() != QPoint(40, 114); }, 50);
+    }
+    ASSERT_TRUE(moved) << "the drag did not move the window";
+    ASSERT_TRUE(Pointer({"mouseup", "1"}));
+    ASSERT_TRUE(WaitFor([&] { return form->geometry().topLeft() == where(); })); // it ended
+    const QPoint released = where();
+    for (int step = 1; step <= 20; ++step) {
+        ASSERT_TRUE(Pointer(PointerAt(grip + QPoint(100 + 10 * step, 50 + 5 * step))));
+        Drain();
+    }
+    EXPECT_FALSE(WaitFor([&] { return where() != released; }, 500))
+        << "the window followed the pointer after the release";
 }
 
 } // namespace
