@@ -20,6 +20,7 @@
 #include "dialup/simulatedline.h"
 #include "display/simpletreeview.h"
 #include "platform/manualclock.h"
+#include "platform/sharedsection.h"
 #include "platform/x11desktopservices.h"
 #include "tests/dialogs/dialogtesting.h"
 #include "tests/support/brokenfiles.h"
@@ -404,6 +405,22 @@ TEST_F(MainformTest, TheMenuResetsAfterAskingAndKeepsAMonthItCannotLog) {
     EXPECT_EQ(form->core().settings.totalteltime, 0);
     EXPECT_EQ(form->PanelValue(Panel::totalteltime).substr(0, 1), "0");
     EXPECT_EQ(answerer.answered(), 2);
+}
+
+// Peers post to the published id, so turning stay-on-top on and off must keep the
+// native window that was published.
+TEST_F(MainformTest, StayOnTopKeepsThePublishedWindow) {
+    Open();
+    const WId id = form->winId();
+    const std::string section = UserSectionName("/ZimoTestHWnd");
+    ASSERT_EQ(ReadSectionText(section), std::to_string(id));
+    form->action("stayontopbutton")->trigger();
+    Drain();
+    EXPECT_TRUE(form->stayontop());
+    form->action("stayontopbutton")->trigger();
+    Drain();
+    EXPECT_EQ(form->winId(), id);
+    EXPECT_EQ(ReadSectionText(section), std::to_string(id));
 }
 
 // The pointer through the X server, as a user moves it, so that the window manager's

@@ -93,6 +93,21 @@ TEST_F(ProgramTest, SecondCopyEndsAtOnceAndAPeerClosesTheFirst) {
     EXPECT_EQ(profile.readinteger("clientwidth", -1), 373);
 }
 
+// Stay-on-top applied at start-up must leave peers the window that exists.
+TEST_F(ProgramTest, APeerClosesAProgramThatStartsOnTop) {
+    {
+        tprofiler profile("profile_mainform", folder.path() + "profile/");
+        profile.writebool("firstboot", false);
+        profile.writebool("stayontop", true);
+        ASSERT_FALSE(profile.save());
+    }
+    auto zimo = Start();
+    ASSERT_TRUE(WaitUntil([&] { return windows->WindowText(Published()) == "Dravin Zimo"; }))
+        << "the published window is " << Published();
+    ASSERT_TRUE(windows->PostMessage(Published(), 1692, 0, 0));
+    EXPECT_EQ(zimo->WaitForExit(), 0);
+}
+
 TEST_F(ProgramTest, TraceViewerSeesTheBootFirstAndTheEndLast) {
     const auto viewer = StartViewer();
     auto zimo = Start();
