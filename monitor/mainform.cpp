@@ -9,6 +9,7 @@
 #include <QShortcut>
 
 #include "core/windowseeker.h"
+#include "dialogs/programicon.h"
 #include "display/mainpanels.h"
 
 namespace zimo {
@@ -71,6 +72,7 @@ void Tmainform::Destroying() {
 
 void Tmainform::setdefaults() {
     ttransparentprimaryform::setdefaults();
+    QApplication::setWindowIcon(ProgramIcon()); // every window of the program, the about box too
     AssignMainWindowValues(versiondialog_);
     setapplicationface(FaceOf(versiondialog_));
     defaultleft = 40;

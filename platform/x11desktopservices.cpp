@@ -20,6 +20,10 @@ constexpr std::uint32_t kMwmFuncMove = 4;
 constexpr std::uint32_t kMwmFuncMinimize = 8;
 constexpr std::uint32_t kMwmFuncMaximize = 16;
 constexpr std::uint32_t kMwmFuncClose = 32;
+constexpr std::uint32_t kMwmHintsDecorations = 2;
+constexpr std::uint32_t kMwmDecorBorder = 2;
+constexpr std::uint32_t kMwmDecorTitle = 8;
+constexpr std::uint32_t kMwmDecorMenu = 16;
 
 constexpr std::uint32_t kNetWmStateRemove = 0;
 constexpr std::uint32_t kNetWmStateAdd = 1;
@@ -34,6 +38,26 @@ xcb_window_t WindowOf(QWidget& window) {
 }
 
 } // namespace
+
+void OfferOnlyClose(QWidget& window) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr || x11->connection() == nullptr) {
+        return;
+    }
+    xcb_connection_t* c = x11->connection();
+    const char name[] = "_MOTIF_WM_HINTS";
+    Freed<xcb_intern_atom_reply_t> atom{
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr)};
+    if (atom.p == nullptr) {
+        return;
+    }
+    const std::array<std::uint32_t, 5> hints{
+        kMwmHintsFunctions | kMwmHintsDecorations, kMwmFuncMove | kMwmFuncClose,
+        kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, WindowOf(window), atom.p->atom, atom.p->atom, 32,
+                        5, hints.data());
+    xcb_flush(c);
+}
 
 std::unique_ptr<X11DesktopServices> X11DesktopServices::Create() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -11,6 +11,11 @@
 
 namespace zimo {
 
+// Asks the window manager for a frame with a title and a close button only: no sizing,
+// no minimise or maximise (Qt always offers sizing). Call it when the window is shown,
+// after Qt has written its own hints; nothing without an X11 connection.
+void OfferOnlyClose(QWidget& window);
+
 // The desktop services over Qt's own X11 connection. Needs a QGuiApplication on the
 // xcb platform; Create gives nothing on any other.
 class X11DesktopServices final : public DesktopServices, public QAbstractNativeEventFilter {

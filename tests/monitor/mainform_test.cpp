@@ -1,6 +1,7 @@
 #include "monitor/mainform.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "dialogs/_eventwizardform.h"
 #include "dialogs/_propertywizardform.h"
 #include "dialogs/_servicewizardform.h"
+#include "dialogs/_versionform.h"
 #include "dialup/simulatedline.h"
 #include "display/simpletreeview.h"
 #include "platform/manualclock.h"
@@ -421,6 +423,39 @@ TEST_F(MainformTest, StayOnTopKeepsThePublishedWindow) {
     Drain();
     EXPECT_EQ(form->winId(), id);
     EXPECT_EQ(ReadSectionText(section), std::to_string(id));
+}
+
+// The box shows the program's own icon, has only a close button, and its frame stands
+// in the middle of the screen.
+TEST_F(MainformTest, TheAboutBoxShowsTheIconAndOnlyACloseButtonInTheMiddle) {
+    TestDesktop x;
+    ASSERT_TRUE(x.connected());
+    Open();
+    bool seen = false;
+    Answerer<Tversionform> answerer([&](Tversionform& box) {
+        seen = true;
+        EXPECT_FALSE(box.IconImage->pixmap().isNull());
+        xcb_connection_t* c = x.windows().connection();
+        const xcb_atom_t motif = x.windows().Atom("_MOTIF_WM_HINTS");
+        xcb_get_property_reply_t* hints = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, static_cast<xcb_window_t>(box.winId()), motif, motif, 0, 5),
+            nullptr);
+        ASSERT_NE(hints, nullptr);
+        ASSERT_EQ(xcb_get_property_value_length(hints), 20);
+        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(hints));
+        const std::uint32_t functions = values[1];
+        std::free(hints);
+        EXPECT_TRUE(values[0] & 1u) << "the hints name the functions";
+        EXPECT_EQ(functions & (1u | 2u | 8u | 16u), 0u) << "all, resize, minimise, maximise";
+        EXPECT_TRUE(functions & 32u) << "close";
+        const QRect screen = box.screen()->geometry();
+        ASSERT_TRUE(WaitFor([&] {
+            return (box.frameGeometry().center() - screen.center()).manhattanLength() <= 2;
+        })) << box.frameGeometry().y();
+        box.reject();
+    });
+    form->action("KV1")->trigger();
+    EXPECT_TRUE(seen);
 }
 
 // The pointer through the X server, as a user moves it, so that the window manager's
