@@ -103,6 +103,10 @@ void MonitorCore::Shutdown() {
     view_.SetPanelVisible(Panel::rasreceivesize, false);
     wantconnection = false;
     rascontroler_.Disconnect();
+    // The panels keep their look for the next start: not the red of a live line.
+    if (linestate == LineConnected) {
+        view_.SetStatusTitleColor(savedstatustitlecolor);
+    }
     systemtimer_.stop();
     connectedtimer_.stop();
     panelcontroltimer_.stop();

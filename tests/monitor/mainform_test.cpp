@@ -458,6 +458,19 @@ TEST_F(MainformTest, TheAboutBoxShowsTheIconAndOnlyACloseButtonInTheMiddle) {
     EXPECT_TRUE(seen);
 }
 
+// Quitting while connected must not keep the red title of a live line for the next start.
+TEST_F(MainformTest, QuittingWhileConnectedKeepsTheStatusTitlesOwnColour) {
+    AddService();
+    Open();
+    const std::uint32_t own = form->StatusTitleColor();
+    form->core().ConnectCommand();
+    ASSERT_TRUE(WaitFor([this] { return form->core().linestate == LineConnected; }));
+    ASSERT_EQ(form->StatusTitleColor(), 255u);
+    form.reset();
+    const tprofiler saved("profile_statuspanel", Folder());
+    EXPECT_EQ(saved.readinteger("titlecolor", -1), static_cast<int>(own));
+}
+
 // The pointer through the X server, as a user moves it, so that the window manager's
 // move takes the pointer as it does for a user.
 bool Pointer(const std::vector<std::string>& steps) {
