@@ -55,8 +55,31 @@ void tprimaryform::saveprofile() {
     tadvancedform::saveprofile();
 }
 
+bool tprimaryform::trayavailable() const {
+    return Desktop() != nullptr && Desktop()->TrayAvailable();
+}
+
+// Without a tray a hidden window could never be brought back, so it is iconified: the
+// taskbar and the window list still reach it.
+void tprimaryform::hidewindow() {
+    if (trayavailable()) {
+        hide();
+        return;
+    }
+    showMinimized();
+    applytaskbarvisible();
+}
+
+void tprimaryform::restorewindow() {
+    showNormal();
+    applytaskbarvisible();
+    raise();
+    activateWindow();
+}
+
 void tprimaryform::startupshow() {
-    if (windowprofile().readbool("visible", true)) {
+    // Hidden at the last end, but with no tray to come back from: shown.
+    if (windowprofile().readbool("visible", true) || !trayavailable()) {
         show();
         raise();
         activateWindow();
@@ -94,7 +117,9 @@ void tprimaryform::applystayontop() {
 
 void tprimaryform::applytaskbarvisible() {
     if (Desktop() != nullptr) {
-        Desktop()->SetSkipTaskbar(*this, !taskbarvisible_);
+        // Iconified for want of a tray, the taskbar is the way back.
+        const bool iconifiedinstead = isMinimized() && !trayavailable();
+        Desktop()->SetSkipTaskbar(*this, !taskbarvisible_ && !iconifiedinstead);
     }
 }
 

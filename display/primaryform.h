@@ -51,6 +51,11 @@ public:
     void applystayontop();
     void applytaskbarvisible();
 
+    // Hides to the tray, or iconifies where there is no tray; restores from either.
+    void hidewindow();
+    void restorewindow();
+    bool windowhidden() const { return isHidden() || isMinimized(); }
+
     // Set in setdefaults; without one the caption and tooltip stay empty.
     const std::optional<tapplicationface>& applicationface() const { return face_; }
     void setapplicationface(tapplicationface face) { face_ = std::move(face); }
@@ -78,6 +83,7 @@ protected:
     void formhide() override;
 
 private:
+    bool trayavailable() const;
     std::unique_ptr<QSystemTrayIcon> trayicon_;
     bool taskbarvisible_ = false;
     bool stayontop_ = false;

@@ -185,7 +185,7 @@ void Tmainform::PopupRefresh() {
         ->setChecked(first.TransparentBackgroundHalftone());
     action("stayontopbutton")->setChecked(stayontop());
     action("lockmovebutton")->setChecked(lockmove());
-    action("hidebutton")->setChecked(isHidden());
+    action("hidebutton")->setChecked(windowhidden());
 }
 
 void Tmainform::OpenPopupMenu(const QPoint& globalPosition) {
@@ -193,7 +193,11 @@ void Tmainform::OpenPopupMenu(const QPoint& globalPosition) {
 }
 
 void Tmainform::ToggleHidden() {
-    setVisible(isHidden());
+    if (windowhidden()) {
+        restorewindow();
+    } else {
+        hidewindow();
+    }
 }
 
 void Tmainform::Align(const char* edge) {

@@ -19,6 +19,8 @@ public:
     virtual void SetSkipTaskbar(QWidget& window, bool skip) = 0;
     // Whether the window manager lets the user move and size the window.
     virtual void SetUserMoveSize(QWidget& window, bool allowed) = 0;
+    // Whether a tray host runs that can show a tray icon.
+    virtual bool TrayAvailable() = 0;
 
     // The wallpaper under rect (root coordinates); what lies outside the wallpaper is fill.
     virtual QImage Wallpaper(const QRect& rect, QColor fill) = 0;

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -162,6 +163,10 @@ void X11DesktopServices::SetUserMoveSize(QWidget& window, bool allowed) {
         WriteMotifHints(id, it->second);
         unlocked_.erase(it);
     }
+}
+
+bool X11DesktopServices::TrayAvailable() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 X11DesktopServices::MotifHints X11DesktopServices::ReadMotifHints(xcb_window_t window) {

@@ -26,6 +26,7 @@ public:
     void SetStayOnTop(QWidget& window, bool on) override;
     void SetSkipTaskbar(QWidget& window, bool skip) override;
     void SetUserMoveSize(QWidget& window, bool allowed) override;
+    bool TrayAvailable() override;
     QImage Wallpaper(const QRect& rect, QColor fill) override;
     int WatchWallpaper(std::function<void()> changed) override;
     void Unwatch(int id) override;

@@ -235,6 +235,7 @@ public:
     void SetUserMoveSize(QWidget& window, bool allowed) override {
         inner_.SetUserMoveSize(window, allowed);
     }
+    bool TrayAvailable() override { return tray && inner_.TrayAvailable(); }
     QImage Wallpaper(const QRect& rect, QColor fill) override {
         return inner_.Wallpaper(rect, fill);
     }
@@ -243,10 +244,39 @@ public:
     }
     void Unwatch(int id) override { inner_.Unwatch(id); }
     int stayontopcalls = 0;
+    bool tray = true; // false: a desktop without a tray host
 
 private:
     DesktopServices& inner_;
 };
+
+// Hidden without a tray, a window could never come back: it is iconified instead, and a
+// start that finds it saved hidden shows it.
+TEST_F(WindowTest, WithoutATrayHidingIconifiesAndAHiddenStartShows) {
+    CountingServices notray(*services);
+    notray.tray = false;
+    auto setup = Setup();
+    setup.desktop = &notray;
+    {
+        auto form = MakeForm<MainForm>("mainform", setup);
+        form->startupshow();
+        ASSERT_TRUE(Shown(*form));
+        form->hidewindow();
+        EXPECT_TRUE(WaitFor([&] { return form->isMinimized(); }));
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->windowhidden());
+        EXPECT_TRUE(WaitFor([&] {
+            return !Has(*form, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR");
+        })) << "an iconified window is in the taskbar";
+        form->restorewindow();
+        EXPECT_TRUE(WaitFor([&] { return !form->isMinimized() && form->isActiveWindow(); }));
+        form->hide(); // as a start with a tray left it
+    }
+    EXPECT_FALSE(tprofiler("profile_mainform", folder.path()).readbool("visible", true));
+    auto again = MakeForm<MainForm>("mainform", setup);
+    again->startupshow();
+    EXPECT_TRUE(Shown(*again));
+}
 
 TEST_F(WindowTest, StayontopCallsTheDesktopOnlyOnAChange) {
     CountingServices counting(*services);
