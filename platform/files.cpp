@@ -97,13 +97,21 @@ WriteError WriteFileAtomically(const std::string& path, const std::string& data,
 
 FileContent ReadFile(const std::string& path) {
     FileContent content;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT) {
-            content.outcome = FileContent::Outcome::Unreadable;
-            content.error = Failure("cannot read", path, errno);
-        }
+    const auto unreadable = [&](const std::string& why) {
+        content.outcome = FileContent::Outcome::Unreadable;
+        content.text.clear();
+        content.error = "cannot read " + path + ": " + why;
         return content;
+    };
+    // Not blocking: a FIFO put where a file should be must not hold the program up.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return errno == ENOENT ? content : unreadable(std::strerror(errno));
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return unreadable("not a regular file");
     }
     char buffer[65536];
     for (;;) {
@@ -114,13 +122,14 @@ FileContent ReadFile(const std::string& path) {
         if (n < 0) {
             const int error = errno;
             close(fd);
-            content.outcome = FileContent::Outcome::Unreadable;
-            content.text.clear();
-            content.error = Failure("cannot read", path, error);
-            return content;
+            return unreadable(std::strerror(error));
         }
         if (n == 0) {
             break;
+        }
+        if (content.text.size() + static_cast<std::size_t>(n) > kMaxReadBytes) {
+            close(fd);
+            return unreadable("larger than any file of ours can be");
         }
         content.text.append(buffer, static_cast<std::size_t>(n));
     }

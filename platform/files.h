@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,11 @@ struct FileContent {
     std::string error; // when unreadable: "cannot read PATH: reason"
 };
 
+// Far above any real profile or list (a few kB): a device or a runaway file put in their
+// place must not eat the memory.
+inline constexpr std::size_t kMaxReadBytes = 16 * 1024 * 1024;
+
+// Reads regular files only; a FIFO, a device or a folder counts as unreadable.
 FileContent ReadFile(const std::string& path);
 
 // The whole content of a file, or nothing when it is missing or cannot be read.

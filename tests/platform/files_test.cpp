@@ -57,6 +57,8 @@ TEST(ReadFile, TellsMissingFromUnreadable) {
     ASSERT_FALSE(WriteFileAtomically(temp.file("text"), std::string("a\0b", 3)));
     ASSERT_TRUE(MakeFolders(temp.file("folder")));
     ASSERT_TRUE(test::MakeUnreadable(temp.file("broken")));
+    ASSERT_EQ(mkfifo(temp.file("fifo").c_str(), 0600), 0);         // would block an ordinary open
+    ASSERT_EQ(symlink("/dev/zero", temp.file("zero").c_str()), 0); // would never end
     using Outcome = FileContent::Outcome;
     const struct {
         const char* name;
@@ -67,6 +69,8 @@ TEST(ReadFile, TellsMissingFromUnreadable) {
         {"none", Outcome::Missing, ""},
         {"folder", Outcome::Unreadable, ""},
         {"broken", Outcome::Unreadable, ""},
+        {"fifo", Outcome::Unreadable, ""},
+        {"zero", Outcome::Unreadable, ""},
     };
     for (const auto& c : cases) {
         const FileContent content = ReadFile(temp.file(c.name));
@@ -76,6 +80,14 @@ TEST(ReadFile, TellsMissingFromUnreadable) {
                   c.outcome == Outcome::Unreadable)
             << c.name << ": " << content.error;
     }
+}
+
+TEST(ReadFile, RefusesAFileBeyondTheLimit) {
+    test::TempFolder temp;
+    ASSERT_FALSE(WriteFileAtomically(temp.file("big"), std::string(kMaxReadBytes + 1, 'x')));
+    EXPECT_EQ(ReadFile(temp.file("big")).outcome, FileContent::Outcome::Unreadable);
+    ASSERT_FALSE(WriteFileAtomically(temp.file("big"), std::string(kMaxReadBytes, 'x')));
+    EXPECT_EQ(ReadFile(temp.file("big")).text.size(), kMaxReadBytes);
 }
 
 TEST(MakeFolders, CreatesEveryMissingLevel) {
