@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 export ZIMO_DIAL_LAYER="${ZIMO_DIAL_LAYER:-sim}"
 
 profile=build/monitor/profile
-if [ "$ZIMO_DIAL_LAYER" = sim ] && [ -z "$(build/tools/service/zimo-service "$profile" list)" ]; then
+if [ "$ZIMO_DIAL_LAYER" = sim ] && { [ ! -d "$profile" ] || [ -z "$(build/tools/service/zimo-service "$profile" list)" ]; }; then
   # Something to dial at once, so that the screenshots show a connection; the service
   # wizard adds services as a user would.
   build/tools/service/zimo-service "$profile" add "Simulated 56K" guest </dev/null

@@ -13,10 +13,10 @@ std::uint32_t Draw(std::uint32_t& x, std::uint32_t n) {
     return static_cast<std::uint32_t>((static_cast<std::uint64_t>(x) * n) >> 32);
 }
 
-// Exchange k: the generator restarts at k for each pair of draws.
-void Exchange(std::string& t, std::uint32_t k) {
+// Exchange k: the generator restarts at k (its low 32 bits) for each pair of draws.
+void Exchange(std::string& t, std::uint64_t k) {
     const auto length = static_cast<std::uint32_t>(t.size());
-    std::uint32_t x = k;
+    auto x = static_cast<std::uint32_t>(k);
     const std::uint32_t a = Draw(x, length);
     const std::uint32_t b = Draw(x, length);
     std::swap(t[a], t[b]);
@@ -24,13 +24,19 @@ void Exchange(std::string& t, std::uint32_t k) {
 
 } // namespace
 
+// In 64 bits: in 32 the count wrapped for lines of 16 MiB and more, which were then
+// stored almost as they are.
+std::uint64_t ScrambleExchangeCount(std::size_t storedBytes) {
+    return 256 * static_cast<std::uint64_t>(storedBytes) + 1;
+}
+
 std::string ScrambleLine(const std::string& line) {
     if (line.empty()) {
         return {};
     }
     std::string t = line + line + line + line;
-    const auto last = static_cast<std::uint32_t>(256 * t.size());
-    for (std::uint32_t k = 0; k <= last; ++k) {
+    const std::uint64_t count = ScrambleExchangeCount(t.size());
+    for (std::uint64_t k = 0; k < count; ++k) {
         Exchange(t, k);
     }
     return t;
@@ -41,7 +47,7 @@ std::string UnscrambleLine(const std::string& stored) {
         return {};
     }
     std::string t = stored;
-    for (auto k = static_cast<std::uint32_t>(256 * t.size());; --k) {
+    for (std::uint64_t k = ScrambleExchangeCount(t.size()) - 1;; --k) {
         Exchange(t, k);
         if (k == 0) {
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zimo {
@@ -8,6 +9,9 @@ namespace zimo {
 // sequence of exchanges. It keeps the passwords from being read at a glance; it is not
 // encryption, which is why the file is also readable by its owner only.
 std::string ScrambleLine(const std::string& line);
+
+// How many exchanges a stored line of that many bytes goes through: 256 per byte, and one.
+std::uint64_t ScrambleExchangeCount(std::size_t storedBytes);
 
 // Undoes ScrambleLine. A damaged line gives other text, never an error.
 std::string UnscrambleLine(const std::string& stored);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "tariff/scrambler.h"
+#include "tariff/serviceelement.h"
 
 namespace zimo {
 
@@ -27,6 +28,21 @@ void SortServiceLines(Lines& lines) {
 WriteError CheckServiceLine(const std::string& line) {
     if (line.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
         return "a service cannot hold a line break or a zero byte";
+    }
+    if (line.size() > kMaxServiceLineBytes) {
+        return "a service's line cannot be longer than " + std::to_string(kMaxServiceLineBytes) +
+               " bytes";
+    }
+    const ServiceElement e = ParseServiceElement(line);
+    for (const std::string* text : {&e.rasentry, &e.username, &e.password}) {
+        if (text->size() > kMaxServiceTextBytes) {
+            return "a service's entry, user name or password cannot be longer than " +
+                   std::to_string(kMaxServiceTextBytes) + " bytes";
+        }
+    }
+    if (e.telnumber.size() > kMaxTelNumberBytes) {
+        return "a service's telephone number cannot be longer than " +
+               std::to_string(kMaxTelNumberBytes) + " bytes";
     }
     return {};
 }

@@ -48,6 +48,13 @@ private:
     int currentelementindex_ = -1;
 };
 
+// The longest text of each kind that a dial request takes, and so the longest line of a
+// service: four texts, thirteen numbers of at most eleven characters, sixteen commas.
+inline constexpr std::size_t kMaxServiceTextBytes = 256; // entry, user name, password
+inline constexpr std::size_t kMaxTelNumberBytes = 128;
+inline constexpr std::size_t kMaxServiceLineBytes =
+    3 * kMaxServiceTextBytes + kMaxTelNumberBytes + 13 * 11 + 16;
+
 // Why a service line cannot be stored, or nothing when it can.
 WriteError CheckServiceLine(const std::string& line);
 

@@ -41,6 +41,11 @@ TEST(ScrambleLine, RoundTripsAndStoresOnlyFourCopiesOfTheLine) {
     }
 }
 
+TEST(ScrambleLine, TheExchangeCountDoesNotWrapForHugeLines) {
+    EXPECT_EQ(ScrambleExchangeCount(400), 102401u);
+    EXPECT_EQ(ScrambleExchangeCount(std::size_t{4} << 24), (std::uint64_t{1} << 34) + 1);
+}
+
 TEST(UnscrambleLine, DamagedLineGivesItsFirstQuarter) {
     EXPECT_EQ(UnscrambleLine("0123456789").size(), 2u);
     EXPECT_EQ(UnscrambleLine("abc"), "");

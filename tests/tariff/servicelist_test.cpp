@@ -103,7 +103,7 @@ TEST_F(ServiceListTest, LineBreaksAndZeroBytesAreRefused) {
     servicelist list(path());
     ASSERT_FALSE(list.Append("b,u,p"));
     for (const std::string& bad : {std::string("a,u,p\rw"), std::string("a,u,p\nw"),
-                                  std::string("a,u,p\0w", 7), std::string("a\r\n")}) {
+                                   std::string("a,u,p\0w", 7), std::string("a\r\n")}) {
         EXPECT_TRUE(list.Append(bad)) << bad;
         EXPECT_TRUE(list.Replace(0, bad)) << bad;
     }
@@ -111,6 +111,25 @@ TEST_F(ServiceListTest, LineBreaksAndZeroBytesAreRefused) {
     ASSERT_FALSE(list.Save());
     list.Load();
     EXPECT_EQ(list.lines(), Lines{"b,u,p"});
+}
+
+// What a dial request could not take is never stored, however it came in.
+TEST_F(ServiceListTest, TextsBeyondTheDialRequestsLimitsAreRefused) {
+    const std::string most(256, 'x');
+    const std::string number(128, '1');
+    servicelist list(path());
+    EXPECT_FALSE(list.Append(most + "," + most + "," + most + "," + number + ",10,180"));
+    const std::string refused[] = {
+        {most + "x,u,p"},
+        {"e," + most + "x,p"},
+        {"e,u," + most + "x"},
+        {"e,u,p," + number + "1"},
+        {"e,u,p,," + std::string(kMaxServiceLineBytes, '9')},
+    };
+    for (const std::string& line : refused) {
+        EXPECT_TRUE(list.Append(line)) << line.size();
+    }
+    EXPECT_EQ(list.count(), 1);
 }
 
 TEST_F(ServiceListTest, ReplaceSortsDeleteDoesNot) {

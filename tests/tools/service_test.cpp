@@ -28,6 +28,7 @@ TEST(ServiceTool, AddsAServiceAndRefusesTextsTheListCannotHold) {
         {"cr", "secret\r\n"},
         {"zero", std::string("se\0cret\n", 8)},
         {"break\nin entry", "secret\n"},
+        {"long", std::string(257, 'p') + "\n"},
     };
     for (const auto& r : refused) {
         EXPECT_EQ(Add(folder, r.entry, r.password), 2) << r.entry;
@@ -36,6 +37,36 @@ TEST(ServiceTool, AddsAServiceAndRefusesTextsTheListCannotHold) {
     list.Load();
     ASSERT_EQ(list.count(), 1);
     EXPECT_EQ(ParseServiceElement(list.lines()[0]).password, "secret");
+}
+
+std::optional<int> RunTool(const std::vector<std::string>& args) {
+    test::ChildProcess tool(ZIMO_SERVICE, args);
+    tool.CloseInput();
+    return tool.WaitForExit();
+}
+
+// The arguments are checked before anything is made or read.
+TEST(ServiceTool, BadArgumentsChangeNothing) {
+    test::TempFolder folder;
+    ASSERT_FALSE(WriteFileAtomically(folder.file("plain"), ""));
+    const struct {
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {
+        {{"", "list"}, 2},
+        {{folder.file("plain"), "list"}, 2},
+        {{folder.file("plain"), "add", "isp"}, 2},
+        {{folder.file("new"), "lst"}, 2},
+        {{folder.file("new"), "add"}, 2},
+        {{folder.file("new"), "list", "extra"}, 2},
+        {{folder.file("new"), "list"}, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunTool(c.args), c.code) << c.args[0] << " " << c.args[1];
+    }
+    EXPECT_FALSE(IsFolder(folder.file("new")));
+    EXPECT_EQ(RunTool({folder.file("new"), "add", "isp"}), 0);
+    EXPECT_EQ(RunTool({folder.file("new"), "list"}), 0);
 }
 
 } // namespace
