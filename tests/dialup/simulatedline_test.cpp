@@ -112,5 +112,14 @@ TEST(SimulatedLine, ConfigurationFileSetsEntriesFaultsAndPattern) {
     EXPECT_FALSE(ReadWholeFile(empty.file("simulated_line"))); // nothing written
 }
 
+// A file the program only reads is left exactly as the user wrote it.
+TEST(SimulatedLine, ReadingTheConfigurationWritesNothingBack) {
+    test::TempFolder folder;
+    const std::string text = std::string("fault,noanswer\nstepms,20\n\0after", 32);
+    ASSERT_FALSE(WriteFileAtomically(folder.file("simulated_line"), text));
+    EXPECT_EQ(LoadSimulatedLineConfig(folder.path()).fault, SimulatedLineConfig::Fault::NoAnswer);
+    EXPECT_EQ(ReadWholeFile(folder.file("simulated_line")), text);
+}
+
 } // namespace
 } // namespace zimo
