@@ -1,6 +1,7 @@
 #include "core/instanceguard.h"
 
 #include <string>
+#include <unistd.h>
 
 #include "core/paths.h"
 
@@ -23,11 +24,19 @@ bool AnotherInstanceRuns() {
 }
 
 std::optional<InstanceMutex> CreateInstanceMutex() {
-    FileLock lock = TryLockFile(GuardPath(), true);
+    const std::string path = GuardPath();
+    FileLock lock = TryLockFile(path, true);
     if (lock.attempt == LockAttempt::HeldElsewhere) {
         return std::nullopt;
     }
-    return InstanceMutex{lock};
+    std::string problem;
+    if (lock.attempt != LockAttempt::Taken) {
+        problem = path.empty() ? "there is no folder of this user's own to keep the lock in "
+                                 "(set XDG_RUNTIME_DIR, or see that TMPDIR holds no zimo-" +
+                                     std::to_string(geteuid()) + " of someone else's)"
+                               : "the lock file " + path + " cannot be used";
+    }
+    return InstanceMutex{lock, problem};
 }
 
 void ReleaseInstanceMutex(InstanceMutex& /*mutex*/) {}

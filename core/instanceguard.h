@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/filelock.h"
 
@@ -14,11 +15,13 @@ namespace zimo {
 bool AnotherInstanceRuns();
 
 struct InstanceMutex {
-    FileLock lock; // not held when the lock file cannot be used: the copy runs unguarded
+    FileLock lock;       // not held when the lock file cannot be used
+    std::string problem; // then why: the caller must not run unguarded on the profile
 };
 
 // Takes the guard. Nothing when another copy holds it, also one that took it since
-// AnotherInstanceRuns was asked: the caller must then end at once.
+// AnotherInstanceRuns was asked: the caller must then end at once. A guard that cannot be
+// taken for another reason says why in problem.
 std::optional<InstanceMutex> CreateInstanceMutex();
 
 // Nothing to do: the guard stays taken until the process ends, so no second copy can

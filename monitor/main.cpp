@@ -2,6 +2,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -45,6 +46,15 @@ int main(int argc, char** argv) {
     }
     tapplication app(argc, argv);
     app.SetTitle("Zimo");
+    // Two copies on one profile would overwrite each other's totals: without the guard,
+    // none runs.
+    if (!guard->problem.empty()) {
+        const std::string text =
+            "Zimo cannot make sure that it runs only once: " + guard->problem + ".";
+        std::fprintf(stderr, "%s\n", text.c_str());
+        QMessageBox::critical(nullptr, "Zimo", QString::fromStdString(text));
+        return 1;
+    }
     QApplication::setApplicationName("Zimo");
     QApplication::setQuitOnLastWindowClosed(false); // hidden in the tray is still running
     InstallFontSubstitutions();

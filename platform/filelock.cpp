@@ -11,12 +11,28 @@
 
 namespace zimo {
 
-std::string UserLockPath(const std::string& name) {
+std::string UserLockFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/' && IsFolder(runtime)) {
-        return std::string(runtime) + "/" + name + ".lock";
+        return std::string(runtime) + "/";
     }
-    return "/tmp/" + name + "-" + std::to_string(geteuid()) + ".lock";
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string base = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
+    const std::string folder = base + "/zimo-" + std::to_string(geteuid());
+    mkdir(folder.c_str(), 0700);
+    // Not followed if it is a link, and only ours: in a shared folder anyone could have
+    // made it first to take the lock away.
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+        (st.st_mode & 077) != 0) {
+        return {};
+    }
+    return folder + "/";
+}
+
+std::string UserLockPath(const std::string& name) {
+    const std::string folder = UserLockFolder();
+    return folder.empty() ? std::string() : folder + name + ".lock";
 }
 
 FileLock TryLockFile(const std::string& path, bool create) {

@@ -4,8 +4,14 @@
 
 namespace zimo {
 
-// Where the lock file of a per-user name lives: $XDG_RUNTIME_DIR/<name>.lock when that
-// folder is set and exists, else /tmp/<name>-<uid>.lock.
+// A folder for the user's locks in which nobody else can put anything: $XDG_RUNTIME_DIR
+// when it is set and exists, else a folder of the user's own, mode 0700, under $TMPDIR
+// (default /tmp): "zimo-<uid>", made when missing. Ends with "/"; empty when there is no
+// such folder (one of that name belongs to someone else, or others may write in it).
+std::string UserLockFolder();
+
+// Where the lock file of a per-user name lives: <name>.lock in UserLockFolder; empty when
+// that folder cannot be had.
 std::string UserLockPath(const std::string& name);
 
 enum class LockAttempt {

@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
     if (!mutex) {
         return 0;
     }
+    if (!mutex->problem.empty()) {
+        std::cout << "unguarded" << std::endl;
+        return 1;
+    }
     if (argc > 1 && std::strcmp(argv[1], "child") == 0) {
         pid_t child = 0;
         char sleepPath[] = "/bin/sleep";

@@ -114,6 +114,18 @@ TEST_F(InstanceGuardTest, ProgramsTheHolderStartsDoNotKeepTheGuard) {
     kill(child, SIGKILL);
 }
 
+// With no private place for the lock the guard cannot promise one copy: the program
+// must hear of it rather than run as if alone.
+TEST_F(InstanceGuardTest, AGuardThatCannotBeTakenIsAnErrorNotALoneCopy) {
+    const std::string path = Copy("zimo");
+    const std::string own = locks.path() + "zimo-" + std::to_string(geteuid());
+    ASSERT_EQ(mkdir(own.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(own.c_str(), 0777), 0); // anyone could have planted files in it
+    ChildProcess probe(path, {}, {"XDG_RUNTIME_DIR=", "TMPDIR=" + locks.path()});
+    EXPECT_EQ(probe.ReadLine(), "unguarded");
+    EXPECT_EQ(probe.WaitForExit(), 1);
+}
+
 TEST(InstanceGuardInProcessTest, CreatingTheGuardMakesAnotherInstanceRun) {
     test::TempFolder locks;
     const std::string runtime = locks.path().substr(0, locks.path().size() - 1);

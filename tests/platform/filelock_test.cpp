@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,47 +11,73 @@
 namespace zimo {
 namespace {
 
-class RuntimeDir {
+// Sets an environment variable for one scope.
+class ScopedEnv {
 public:
-    explicit RuntimeDir(const char* value) {
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) {
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
             old_ = old;
         }
         if (value != nullptr) {
-            setenv("XDG_RUNTIME_DIR", value, 1);
+            setenv(name, value, 1);
         } else {
-            unsetenv("XDG_RUNTIME_DIR");
+            unsetenv(name);
         }
     }
-    ~RuntimeDir() {
+    ~ScopedEnv() {
         if (old_) {
-            setenv("XDG_RUNTIME_DIR", old_->c_str(), 1);
+            setenv(name_, old_->c_str(), 1);
         } else {
-            unsetenv("XDG_RUNTIME_DIR");
+            unsetenv(name_);
         }
     }
 
 private:
+    const char* name_;
     std::optional<std::string> old_;
 };
 
-TEST(UserLockPathTest, RuntimeFolderWhenUsableElsePerUserNameInTmp) {
+TEST(UserLockPathTest, RuntimeFolderWhenUsableElseAPrivateFolderInTmp) {
     test::TempFolder folder;
+    test::TempFolder tmp;
+    ScopedEnv tmpdir("TMPDIR", tmp.path().c_str());
     const std::string runtime = folder.path().substr(0, folder.path().size() - 1);
-    const std::string inTmp = "/tmp/zimo-" + std::to_string(geteuid()) + ".lock";
+    const std::string own = tmp.path() + "/zimo-" + std::to_string(geteuid());
     struct Case {
         std::optional<std::string> runtime;
         std::string expected;
     };
     const Case cases[] = {
-        {runtime, runtime + "/zimo.lock"}, {std::nullopt, inTmp},
-        {std::string(""), inTmp},          {std::string("relative/dir"), inTmp},
-        {runtime + "/missing", inTmp},
+        {runtime, runtime + "/zimo.lock"},
+        {std::nullopt, own + "/zimo.lock"},
+        {std::string(""), own + "/zimo.lock"},
+        {std::string("relative/dir"), own + "/zimo.lock"},
+        {runtime + "/missing", own + "/zimo.lock"},
     };
     for (const Case& c : cases) {
-        RuntimeDir set(c.runtime ? c.runtime->c_str() : nullptr);
+        ScopedEnv set("XDG_RUNTIME_DIR", c.runtime ? c.runtime->c_str() : nullptr);
         EXPECT_EQ(UserLockPath("zimo"), c.expected) << c.runtime.value_or("(unset)");
     }
+    struct stat st {};
+    ASSERT_EQ(stat(own.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// A folder of that name that others may write in, or a link, could have been put there to
+// take the lock away: there is no lock place then, rather than a shared one.
+TEST(UserLockPathTest, AFolderOthersCanWriteOrALinkGivesNoPlace) {
+    test::TempFolder tmp;
+    ScopedEnv tmpdir("TMPDIR", tmp.path().c_str());
+    ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+    const std::string own = tmp.path() + "/zimo-" + std::to_string(geteuid());
+    ASSERT_EQ(mkdir(own.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(own.c_str(), 0777), 0);
+    EXPECT_EQ(UserLockPath("zimo"), "");
+    EXPECT_EQ(TryLockFile(UserLockPath("zimo"), true).attempt, LockAttempt::Unusable);
+    ASSERT_EQ(rmdir(own.c_str()), 0);
+    test::TempFolder elsewhere;
+    ASSERT_EQ(symlink(elsewhere.path().c_str(), own.c_str()), 0);
+    EXPECT_EQ(UserLockPath("zimo"), "");
 }
 
 TEST(FileLockTest, OneHolderAtATimeAndFreeAgainAfterRelease) {
