@@ -1,4 +1,5 @@
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "display/gaugepanel.h"
@@ -60,6 +61,19 @@ TEST_F(GaugePanelTest, IsAWindowlessChildOfItsOwner) {
     EXPECT_EQ(p.internalWinId(), 0u);
 }
 
+// Where the pen's line from (t - 19, 0) to (t + 1, 30) lies in row y, clipped to the panel.
+int PenColumn(int t, int y) {
+    constexpr int shift = 100; // room for the parts of the line left of the panel
+    tbitmapex line;
+    SetSize(line, 73 + 2 * shift, 30);
+    DrawLine(line, t - 19 + shift, 0, t + 1 + shift, 30, kWhite);
+    int x = 0;
+    while (x < line.GetWidth() && line.GetPixel(x, y) != kWhite) {
+        ++x;
+    }
+    return std::clamp(x - shift, 0, 73);
+}
+
 TEST_F(GaugePanelTest, BarFollowsThePositionWithASlantedEdge) {
     tgaugepanel& p = Make();
     struct Case {
@@ -67,10 +81,11 @@ TEST_F(GaugePanelTest, BarFollowsThePositionWithASlantedEdge) {
         int top, bottom; // bar extent in rows 0 and 29
         int pixels;
     };
-    // t = trunc(position / max * 93); the bar covers x < t - 19 + 20 y / 30.
+    // t = trunc(position / max * 93); the bar ends where the polygon's outline, drawn
+    // with the pen, begins: near x = t - 19 + 20 y / 30.
     for (const Case& c : {Case{0, 50, 0, 0, 0}, Case{5, 0, 0, 0, 0}, Case{-3, 50, 0, 0, 0},
                           Case{50, 50, 73, 73, 73 * 30}, Case{60, 50, 73, 73, 73 * 30},
-                          Case{25, 50, 27, 47, -1}, Case{1, 100, 0, 1, 1}}) {
+                          Case{25, 50, 27, 46, -1}, Case{1, 100, 0, 0, 0}, Case{2, 100, 0, 1, 2}}) {
         p.BeginUpdate();
         p.SetMax(c.max);
         p.SetPosition(c.position);
@@ -79,6 +94,18 @@ TEST_F(GaugePanelTest, BarFollowsThePositionWithASlantedEdge) {
         EXPECT_EQ(BarRow(29), c.bottom) << c.position << "/" << c.max;
         if (c.pixels >= 0) {
             EXPECT_EQ(BarPixels(), c.pixels) << c.position << "/" << c.max;
+        }
+    }
+}
+
+TEST_F(GaugePanelTest, BarEndsWhereThePensOutlineBegins) {
+    tgaugepanel& p = Make();
+    p.SetMax(100);
+    for (const int position : {2, 30, 50, 80}) {
+        p.SetPosition(position);
+        const int t = GaugeCutOffset(position, 100, 73);
+        for (int y = 0; y < 30; ++y) {
+            EXPECT_EQ(BarRow(y), PenColumn(t, y)) << "t " << t << ", row " << y;
         }
     }
 }
