@@ -245,6 +245,49 @@ TEST_F(GaugePanelTest, FrameStylesPlaceTheTitle) {
     EXPECT_EQ(p.ComposeLayer().GetPixel(0, 15), kFrameDark);
 }
 
+constexpr tcolor kBlue = 16711680;
+
+bool BlueInk(tcolor c) {
+    return BlueOf(c) > RedOf(c) + 40;
+}
+
+// The lowest row with blue ink, or -1.
+int LowestInkRow(const tbitmapex& b, int fromx, int tox, int toy) {
+    for (int y = toy - 1; y >= 0; --y) {
+        for (int x = fromx; x < tox; ++x) {
+            if (BlueInk(b.GetPixel(x, y))) {
+                return y;
+            }
+        }
+    }
+    return -1;
+}
+
+// Commas and descenders reach as deep below the digits inside the frame as they do in
+// the text drawn on its own: nothing of them is lost under the frame or the panel's edge.
+TEST_F(GaugePanelTest, ValueDescendersLieInsideTheFrame) {
+    tgaugepanel& p = Make(8, &plain); // solid silver behind the text
+    p.SetBeveling(bldouble);
+    p.SetValueColor(kBlue);
+    tbitmapex free;
+    SetSize(free, 120, 40);
+    const auto lowest = [&](const std::string& value) {
+        p.SetValue(value);
+        FillRect(free, 0, 0, 120, 40, kSilver);
+        DrawText(free, 0, 10, value, p.ValueFont(), kBlue);
+        // Inside the frame only: the light line is row 29, the panel's last.
+        return std::pair{LowestInkRow(p.ComposeLayer(), 1, 72, 29), LowestInkRow(free, 0, 120, 40)};
+    };
+    for (const auto& [text, without] : {std::pair{"2,480B/sec", "2.480B/sec"},
+                                        {"57,600bps", "57.600bs"},
+                                        {"Dialing", "Dialin"}}) {
+        const auto [panel, drawn] = lowest(text);
+        const auto [panelbody, drawnbody] = lowest(without);
+        ASSERT_GT(drawn, drawnbody) << text << " reaches below the line";
+        EXPECT_EQ(panel - panelbody, drawn - drawnbody) << text;
+    }
+}
+
 TEST_F(GaugePanelTest, BlinkSignalDrawsTitleAndValueRed) {
     tgaugepanel& p = Make(8, &plain);
     p.SetTitle("Cur.Tel");
