@@ -5,6 +5,7 @@
 #include "display/gaugepanel.h"
 #include "display/shading.h"
 #include "tests/display/panelfixture.h"
+#include "tests/support/qtwait.h"
 
 namespace zimo {
 namespace {
@@ -345,6 +346,30 @@ TEST_F(GaugePanelTest, MovingTheOwnerRebuildsFromTheNewCapture) {
     owner.move(owner.pos() + QPoint(7, 3));
     p.Paint();
     EXPECT_EQ(p.ComposeLayer().GetPixel(5, 5), 255);
+}
+
+// The window system paints a moved panel before anything else asks it to: that paint
+// shows the background of the new place, not the picture composed at the old one.
+TEST_F(GaugePanelTest, AMovedPanelShowsTheCaptureOfItsNewPlace) {
+    for (int x = 0; x < 100; ++x) {
+        FillRect(owner.capture, x, 0, x + 1, 250, MakeColor(2 * x, 0, 0));
+    }
+    tgaugepanel& p = Make();
+    p.SetTransparentBackgroundHalftone(false);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    test::Drain();
+    for (const bool resized : {false, true}) {
+        p.SetValue(resized ? "2" : "1"); // composed here, shown at the next paint event
+        if (resized) {
+            p.setGeometry(20, 0, 60, 30);
+        } else {
+            p.move(10, 0);
+        }
+        const QImage shown = p.grab().toImage();
+        EXPECT_EQ(shown.pixelColor(5, 10).red(), 2 * (p.x() + 5))
+            << (resized ? "resized" : "moved");
+    }
 }
 
 TEST_F(GaugePanelTest, TinyPanelsDrawNothing) {
