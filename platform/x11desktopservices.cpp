@@ -199,11 +199,14 @@ xcb_pixmap_t X11DesktopServices::WallpaperPixmap() {
 QImage X11DesktopServices::Wallpaper(const QRect& rect, QColor fill) {
     QImage image(rect.size(), QImage::Format_RGB32);
     image.fill(fill);
+    // Only the wallpaper's own pixmap: what the root window shows holds our own window
+    // and every other one above the wallpaper.
     const xcb_pixmap_t pixmap = WallpaperPixmap();
-    // Without a wallpaper, what the root window shows.
-    const xcb_drawable_t drawable = pixmap != XCB_NONE ? pixmap : root_;
+    if (pixmap == XCB_NONE) {
+        return image;
+    }
     Freed<xcb_get_geometry_reply_t> geometry{
-        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, drawable), nullptr)};
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, pixmap), nullptr)};
     if (!geometry.p) {
         return image;
     }
@@ -213,7 +216,7 @@ QImage X11DesktopServices::Wallpaper(const QRect& rect, QColor fill) {
     }
     Freed<xcb_get_image_reply_t> pixels{xcb_get_image_reply(
         connection_,
-        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap,
                       static_cast<std::int16_t>(part.x()), static_cast<std::int16_t>(part.y()),
                       static_cast<std::uint16_t>(part.width()),
                       static_cast<std::uint16_t>(part.height()), ~0u),
