@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. Without a display it starts a
 # virtual one (Xvfb) with a window manager (openbox) for the tests that need real X11
-# windows.
+# windows; a second one of 16 bits a pixel unless ZIMO_TEST_DISPLAY16 names one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh
@@ -41,6 +41,17 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
     hsetroot -add "#c03020" -add "#2040c0" -gradient 30 >/dev/null 2>&1 || true
   fi
   echo "Tests run on the virtual display $DISPLAY$(wm_running && echo ' with openbox')."
+fi
+
+# A 16-bit screen of its own for the see-through test that runs there.
+if [ -z "${ZIMO_TEST_DISPLAY16:-}" ] && command -v Xvfb >/dev/null; then
+  for n in $(seq 141 190); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+  done
+  Xvfb ":$n" -screen 0 1280x800x16 -nolisten tcp -noreset >/dev/null 2>&1 &
+  started+=($!)
+  export ZIMO_TEST_DISPLAY16=":$n"
+  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
 fi
 
 # No test is run twice: one that fails now and then is a fault to find.

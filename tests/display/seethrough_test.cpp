@@ -1,7 +1,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 #include "core/peermessages.h"
@@ -24,6 +26,13 @@ QIcon SmallIcon() {
 }
 
 constexpr const char* kHsetroot = "/usr/bin/hsetroot";
+
+// "#rrggbb"
+std::string Hex(tcolor color) {
+    char name[8];
+    std::snprintf(name, sizeof name, "#%02x%02x%02x", RedOf(color), GreenOf(color), BlueOf(color));
+    return name;
+}
 
 // The main window's base with two panels side by side, as the monitor lays them out.
 class SeeThroughForm : public ttransparentprimaryform {
@@ -67,10 +76,7 @@ protected:
     }
 
     void SetPlainWallpaper(tcolor color) {
-        char name[8];
-        std::snprintf(name, sizeof name, "#%02x%02x%02x", RedOf(color), GreenOf(color),
-                      BlueOf(color));
-        ChildProcess tool(kHsetroot, {"-solid", name});
+        ChildProcess tool(kHsetroot, {"-solid", Hex(color)});
         ASSERT_EQ(tool.WaitForExit(), 0);
     }
 
@@ -310,6 +316,52 @@ TEST_F(SeeThroughTest, PanelsHoldOnlyWhatLiesBeneathThem) {
             return true;
         })) << "the screen shows something else";
     }
+}
+
+// The panels show a plain wallpaper in its colours whatever the screen's depth, within
+// what the depth holds: a channel of 5 bits steps by 8.2. Also run on a 16-bit screen.
+TEST_F(SeeThroughTest, PanelsShowAPlainWallpapersColour) {
+    const int tolerance = QGuiApplication::primaryScreen()->depth() >= 24 ? 0 : 9;
+    auto form = MakeForm<SeeThroughForm>("mainform", Setup());
+    form->startupshow();
+    ASSERT_TRUE(Shown(*form));
+    const auto near = [&](tcolor a, tcolor b) {
+        return std::abs(RedOf(a) - RedOf(b)) <= tolerance &&
+               std::abs(GreenOf(a) - GreenOf(b)) <= tolerance &&
+               std::abs(BlueOf(a) - BlueOf(b)) <= tolerance;
+    };
+    for (const tcolor color : {MakeColor(0xC0, 0x30, 0x20), MakeColor(0x20, 0xC0, 0x40)}) {
+        SetPlainWallpaper(color);
+        EXPECT_TRUE(WaitFor([&] {
+            const tbitmapex* capture = form->BackgroundCapture();
+            const tbitmapex& background = form->panels[1]->BackgroundLayer();
+            return capture != nullptr && near(capture->GetPixel(0, 0), color) &&
+                   near(capture->GetPixel(150, 30), color) &&
+                   near(background.GetPixel(0, 0), color) &&
+                   near(background.GetPixel(69, 29), color);
+        })) << Hex(color);
+    }
+}
+
+// Qt talks to one display a process: the test above runs again in a process of its own
+// on the 16-bit display that ZIMO_TEST_DISPLAY16 names.
+TEST(SeeThroughOn16Bits, PanelsShowAPlainWallpapersColour) {
+    const char* display = std::getenv("ZIMO_TEST_DISPLAY16");
+    if (display == nullptr) {
+        GTEST_FAIL() << "needs a 16-bit X display named in ZIMO_TEST_DISPLAY16 (run the tests "
+                        "with scripts/test.sh)";
+    }
+    xcb_connection_t* c = xcb_connect(display, nullptr);
+    const int depth = xcb_connection_has_error(c) == 0
+                          ? xcb_setup_roots_iterator(xcb_get_setup(c)).data->root_depth
+                          : 0;
+    xcb_disconnect(c);
+    ASSERT_EQ(depth, 16) << display;
+    ChildProcess run("/proc/self/exe",
+                     {"--gtest_filter=SeeThroughTest.PanelsShowAPlainWallpapersColour"},
+                     {"DISPLAY=" + std::string(display)});
+    const std::string output = run.ReadToEnd(std::chrono::seconds(60));
+    EXPECT_EQ(run.WaitForExit(), 0) << output;
 }
 
 TEST_F(SeeThroughTest, NoBackgroundWhileThePeerDesktopIsOpen) {
