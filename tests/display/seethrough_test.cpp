@@ -122,8 +122,8 @@ protected:
         return MakeColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
     }
 
-    // How many pixels of area (bitmap coordinates) differ from expected's, which starts
-    // at offset in the bitmap's coordinates.
+    // How many pixels of the bitmap's area differ from expected, in which the bitmap's
+    // (0, 0) lies at offset.
     static int Differing(const tbitmapex& bitmap, QRect area, const QImage& expected,
                          QPoint offset) {
         if (bitmap.GetWidth() < area.right() + 1 || bitmap.GetHeight() < area.bottom() + 1) {
