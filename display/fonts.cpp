@@ -1,9 +1,12 @@
 #include "display/fonts.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRawFont>
 
 namespace zimo {
 
@@ -34,12 +37,38 @@ QFont ToQFont(const tfont& font, bool styled) {
     return result;
 }
 
+namespace {
+
+// Bottom of the font's bounding box below the baseline in pixels, rounded up; 0 for a
+// font without the table that holds it.
+int BoxDescent(const QFont& font) {
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray head = raw.fontTable("head");
+    if (head.size() < 54 || raw.unitsPerEm() <= 0) {
+        return 0;
+    }
+    const auto ymin = static_cast<std::int16_t>((static_cast<std::uint8_t>(head[38]) << 8) |
+                                                static_cast<std::uint8_t>(head[39]));
+    return static_cast<int>(std::ceil(-ymin * raw.pixelSize() / raw.unitsPerEm()));
+}
+
+// The cell's descent reaches the bottom of the font's bounding box. The substitutes' own
+// descent ends right at the Latin descenders, a row or two short of the cells of the
+// fonts the panels name, and the value row, whose cell overhangs the panel's edge, would
+// lose its commas and descenders under the frame.
+int CellHeight(const QFont& plain) {
+    const QFontMetrics metrics(plain);
+    return metrics.ascent() + std::max(metrics.descent(), BoxDescent(plain));
+}
+
+} // namespace
+
 int TextWidthOf(const std::string& text, const tfont& font) {
     return QFontMetrics(ToQFont(font, false)).horizontalAdvance(QString::fromStdString(text));
 }
 
 int TextHeightOf(const std::string&, const tfont& font) {
-    return QFontMetrics(ToQFont(font, false)).height();
+    return CellHeight(ToQFont(font, false));
 }
 
 void DrawText(tbitmapex& bitmap, int x, int y, const std::string& text, const tfont& font,
@@ -58,7 +87,7 @@ void tfontface::Use(const tfont& font) {
     plain_ = ToQFont(font, false);
     plainmetrics_ = QFontMetrics(plain_);
     styledmetrics_ = QFontMetrics(styled_);
-    height_ = QFontMetrics(plain_).height();
+    height_ = CellHeight(plain_);
     ascent_ = QFontMetrics(styled_).ascent();
     text_.clear();
     coverage_ = QImage();

@@ -38,7 +38,8 @@ void InstallFontSubstitutions();
 // pixel sizes. styled = false gives only face name and size.
 QFont ToQFont(const tfont& font, bool styled = true);
 
-// Extent of text in a font with only the face name and size of font.
+// Extent of text in a font with only the face name and size of font. The height is the
+// cell's: the ascent, and a descent down to the bottom of the font's bounding box.
 int TextWidthOf(const std::string& text, const tfont& font);
 int TextHeightOf(const std::string& text, const tfont& font);
 

@@ -188,6 +188,13 @@ void tgaugepanel::paintEvent(QPaintEvent*) {
     activepainter_ = nullptr;
 }
 
+// A picture composed before the panel moved holds the background of the old place: the
+// next paint event composes anew instead of showing it. (A resized one has the wrong size
+// and is composed anew anyway.)
+void tgaugepanel::moveEvent(QMoveEvent*) {
+    blitpending_ = false;
+}
+
 void tgaugepanel::ReleaseLayers() {
     background_.Assign(nullptr);
     compose_.Assign(nullptr);

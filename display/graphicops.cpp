@@ -195,25 +195,13 @@ void FillPolygon(tbitmapex& bitmap, std::span<const tpoint> points, tcolor color
             FillSpan(bits, bitmap, y, CeilDiv(crossings[i].num, crossings[i].den),
                      FloorDiv(crossings[i + 1].num, crossings[i + 1].den), bgr);
         }
-        // Outline: the points that lie exactly on an edge.
-        for (std::size_t i = 0; i < count; ++i) {
-            const tpoint a = points[i];
-            const tpoint b = points[(i + 1) % count];
-            if (y < std::min(a.y, b.y) || y > std::max(a.y, b.y)) {
-                continue;
-            }
-            if (a.y == b.y) {
-                FillSpan(bits, bitmap, y, std::min(a.x, b.x), std::max(a.x, b.x), bgr);
-                continue;
-            }
-            const std::int64_t num = static_cast<std::int64_t>(a.x) * (b.y - a.y) +
-                                     static_cast<std::int64_t>(y - a.y) * (b.x - a.x);
-            const std::int64_t den = b.y - a.y;
-            if (num % den == 0) {
-                const std::int64_t x = num / den;
-                FillSpan(bits, bitmap, y, x, x, bgr);
-            }
-        }
+    }
+    // The outline is the pen's: its pixels are the line's, which round where the edge
+    // passes between pixel centres. Each edge leaves out its end, the next one's start.
+    for (std::size_t i = 0; i < count; ++i) {
+        const tpoint a = points[i];
+        const tpoint b = points[(i + 1) % count];
+        DrawLine(bitmap, a.x, a.y, b.x, b.y, color);
     }
 }
 

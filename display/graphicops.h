@@ -26,8 +26,8 @@ void FillRect(tbitmapex& bitmap, int x1, int y1, int x2, int y2, tcolor color);
 // step along the longer axis, the other coordinate rounded half up.
 void DrawLine(tbitmapex& bitmap, int x0, int y0, int x1, int y1, tcolor color);
 
-// A polygon filled together with its outline in one colour: every pixel whose point
-// lies inside the polygon or on its edges (even-odd rule).
+// A polygon filled in one colour, even-odd rule, with its outline drawn over it by the
+// pen in the same colour: every pixel inside it and every pixel DrawLine gives its edges.
 void FillPolygon(tbitmapex& bitmap, std::span<const tpoint> points, tcolor color);
 
 // Transfers width x height pixels from (sx, sy) of source to (dx, dy) of destination.

@@ -22,7 +22,8 @@ public:
     // Whether a tray host runs that can show a tray icon.
     virtual bool TrayAvailable() = 0;
 
-    // The wallpaper under rect (root coordinates); what lies outside the wallpaper is fill.
+    // The wallpaper under rect (root coordinates); what lies outside the wallpaper is fill,
+    // and so is all of it when the desktop names no wallpaper picture.
     virtual QImage Wallpaper(const QRect& rect, QColor fill) = 0;
 
     // Runs changed whenever the desktop's wallpaper changes, until Unwatch(the id).

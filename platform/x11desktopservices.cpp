@@ -38,6 +38,25 @@ xcb_window_t WindowOf(QWidget& window) {
     return static_cast<xcb_window_t>(window.winId());
 }
 
+// A pixmap has no visual: its pixels mean what they mean in the screen's true-colour
+// visual of that depth, the root window's own when it has that depth.
+const xcb_visualtype_t* TrueColorVisual(const xcb_screen_t& screen, int depth) {
+    const xcb_visualtype_t* chosen = nullptr;
+    for (auto d = xcb_screen_allowed_depths_iterator(&screen); d.rem != 0; xcb_depth_next(&d)) {
+        if (d.data->depth != depth) {
+            continue;
+        }
+        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem != 0; xcb_visualtype_next(&v)) {
+            const bool truecolor = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
+                                   v.data->_class == XCB_VISUAL_CLASS_DIRECT_COLOR;
+            if (truecolor && (chosen == nullptr || v.data->visual_id == screen.root_visual)) {
+                chosen = v.data;
+            }
+        }
+    }
+    return chosen;
+}
+
 } // namespace
 
 void OfferOnlyClose(QWidget& window) {
@@ -225,14 +244,40 @@ xcb_pixmap_t X11DesktopServices::WallpaperPixmap() {
     return XCB_NONE;
 }
 
+ZPixmapFormat X11DesktopServices::FormatOf(int depth) {
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    ZPixmapFormat format;
+    format.bitsperpixel = 0; // none until the server names one for the depth
+    format.msbfirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem != 0; xcb_format_next(&f)) {
+        if (f.data->depth == depth) {
+            format.bitsperpixel = f.data->bits_per_pixel;
+            format.scanlinepad = f.data->scanline_pad;
+        }
+    }
+    const xcb_visualtype_t* visual = nullptr;
+    for (auto s = xcb_setup_roots_iterator(setup); s.rem != 0; xcb_screen_next(&s)) {
+        if (s.data->root == root_) {
+            visual = TrueColorVisual(*s.data, depth);
+        }
+    }
+    format.redmask = visual != nullptr ? visual->red_mask : 0;
+    format.greenmask = visual != nullptr ? visual->green_mask : 0;
+    format.bluemask = visual != nullptr ? visual->blue_mask : 0;
+    return format;
+}
+
 QImage X11DesktopServices::Wallpaper(const QRect& rect, QColor fill) {
     QImage image(rect.size(), QImage::Format_RGB32);
     image.fill(fill);
+    // Only the wallpaper's own pixmap: what the root window shows holds our own window
+    // and every other one above the wallpaper.
     const xcb_pixmap_t pixmap = WallpaperPixmap();
-    // Without a wallpaper, what the root window shows.
-    const xcb_drawable_t drawable = pixmap != XCB_NONE ? pixmap : root_;
+    if (pixmap == XCB_NONE) {
+        return image;
+    }
     Freed<xcb_get_geometry_reply_t> geometry{
-        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, drawable), nullptr)};
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, pixmap), nullptr)};
     if (!geometry.p) {
         return image;
     }
@@ -242,18 +287,20 @@ QImage X11DesktopServices::Wallpaper(const QRect& rect, QColor fill) {
     }
     Freed<xcb_get_image_reply_t> pixels{xcb_get_image_reply(
         connection_,
-        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap,
                       static_cast<std::int16_t>(part.x()), static_cast<std::int16_t>(part.y()),
                       static_cast<std::uint16_t>(part.width()),
                       static_cast<std::uint16_t>(part.height()), ~0u),
         nullptr)};
-    // Deep colour only, 32 bits a pixel in the server's order (little endian here).
-    const auto bytes = pixels.p ? xcb_get_image_data_length(pixels.p) : 0;
-    if (!pixels.p || pixels.p->depth < 24 || bytes != part.width() * part.height() * 4) {
+    if (!pixels.p) {
         return image;
     }
-    const QImage piece(xcb_get_image_data(pixels.p), part.width(), part.height(), part.width() * 4,
-                       QImage::Format_RGB32);
+    const QImage piece = ZPixmapToImage(
+        xcb_get_image_data(pixels.p), static_cast<std::size_t>(xcb_get_image_data_length(pixels.p)),
+        part.width(), part.height(), FormatOf(pixels.p->depth));
+    if (piece.isNull()) {
+        return image;
+    }
     QPainter painter(&image);
     painter.drawImage(part.topLeft() - rect.topLeft(), piece);
     return image;

@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include "platform/desktopservices.h"
+#include "platform/zpixmap.h"
 
 namespace zimo {
 
@@ -36,6 +37,9 @@ public:
     // The pixmap the desktop's wallpaper is in (_XROOTPMAP_ID, else ESETROOT_PMAP_ID);
     // XCB_NONE when no wallpaper tool has set one.
     xcb_pixmap_t WallpaperPixmap();
+    // How the server lays out an image of that depth on this screen; no masks when the
+    // screen has no true-colour visual of that depth.
+    ZPixmapFormat FormatOf(int depth);
 
 private:
     X11DesktopServices(xcb_connection_t* connection, xcb_window_t root);

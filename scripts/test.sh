@@ -13,7 +13,8 @@ fi
 . scripts/virtualdesktop.sh
 start_virtual_desktop always
 wm_running || { echo "The window manager did not start on $DISPLAY." >&2; exit 1; }
-echo "Tests run on the virtual display $DISPLAY with openbox."
+start_display16
+echo "Tests run on the virtual display $DISPLAY with openbox (16 bits: $ZIMO_TEST_DISPLAY16)."
 
 # No test is run twice: one that fails now and then is a fault to find.
 ctest --test-dir build --output-on-failure -j "$(nproc)"

@@ -69,3 +69,16 @@ start_virtual_desktop() {
     hsetroot -add "#1d2b53" -add "#7e4a6f" -add "#e0a060" -gradient 0 >/dev/null 2>&1 || true
   fi
 }
+
+# A bare 16-bit screen beside the desktop, for the tests of a display of that depth;
+# ZIMO_TEST_DISPLAY16 names it. Stopped with the desktop.
+start_display16() {
+  local n
+  for n in $(seq 141 190); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+  done
+  Xvfb ":$n" -screen 0 1280x800x16 -nolisten tcp -noreset >/dev/null 2>&1 &
+  desktop_pids+=($!)
+  export ZIMO_TEST_DISPLAY16=":$n"
+  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+}

@@ -1,9 +1,11 @@
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "display/gaugepanel.h"
 #include "display/shading.h"
 #include "tests/display/panelfixture.h"
+#include "tests/support/qtwait.h"
 
 namespace zimo {
 namespace {
@@ -60,6 +62,19 @@ TEST_F(GaugePanelTest, IsAWindowlessChildOfItsOwner) {
     EXPECT_EQ(p.internalWinId(), 0u);
 }
 
+// Where the pen's line from (t - 19, 0) to (t + 1, 30) lies in row y, clipped to the panel.
+int PenColumn(int t, int y) {
+    constexpr int shift = 100; // room for the parts of the line left of the panel
+    tbitmapex line;
+    SetSize(line, 73 + 2 * shift, 30);
+    DrawLine(line, t - 19 + shift, 0, t + 1 + shift, 30, kWhite);
+    int x = 0;
+    while (x < line.GetWidth() && line.GetPixel(x, y) != kWhite) {
+        ++x;
+    }
+    return std::clamp(x - shift, 0, 73);
+}
+
 TEST_F(GaugePanelTest, BarFollowsThePositionWithASlantedEdge) {
     tgaugepanel& p = Make();
     struct Case {
@@ -67,10 +82,11 @@ TEST_F(GaugePanelTest, BarFollowsThePositionWithASlantedEdge) {
         int top, bottom; // bar extent in rows 0 and 29
         int pixels;
     };
-    // t = trunc(position / max * 93); the bar covers x < t - 19 + 20 y / 30.
+    // t = trunc(position / max * 93); the bar ends where the polygon's outline, drawn
+    // with the pen, begins: near x = t - 19 + 20 y / 30.
     for (const Case& c : {Case{0, 50, 0, 0, 0}, Case{5, 0, 0, 0, 0}, Case{-3, 50, 0, 0, 0},
                           Case{50, 50, 73, 73, 73 * 30}, Case{60, 50, 73, 73, 73 * 30},
-                          Case{25, 50, 27, 47, -1}, Case{1, 100, 0, 1, 1}}) {
+                          Case{25, 50, 27, 46, -1}, Case{1, 100, 0, 0, 0}, Case{2, 100, 0, 1, 2}}) {
         p.BeginUpdate();
         p.SetMax(c.max);
         p.SetPosition(c.position);
@@ -79,6 +95,18 @@ TEST_F(GaugePanelTest, BarFollowsThePositionWithASlantedEdge) {
         EXPECT_EQ(BarRow(29), c.bottom) << c.position << "/" << c.max;
         if (c.pixels >= 0) {
             EXPECT_EQ(BarPixels(), c.pixels) << c.position << "/" << c.max;
+        }
+    }
+}
+
+TEST_F(GaugePanelTest, BarEndsWhereThePensOutlineBegins) {
+    tgaugepanel& p = Make();
+    p.SetMax(100);
+    for (const int position : {2, 30, 50, 80}) {
+        p.SetPosition(position);
+        const int t = GaugeCutOffset(position, 100, 73);
+        for (int y = 0; y < 30; ++y) {
+            EXPECT_EQ(BarRow(y), PenColumn(t, y)) << "t " << t << ", row " << y;
         }
     }
 }
@@ -218,6 +246,49 @@ TEST_F(GaugePanelTest, FrameStylesPlaceTheTitle) {
     EXPECT_EQ(p.ComposeLayer().GetPixel(0, 15), kFrameDark);
 }
 
+constexpr tcolor kBlue = 16711680;
+
+bool BlueInk(tcolor c) {
+    return BlueOf(c) > RedOf(c) + 40;
+}
+
+// The lowest row with blue ink, or -1.
+int LowestInkRow(const tbitmapex& b, int fromx, int tox, int toy) {
+    for (int y = toy - 1; y >= 0; --y) {
+        for (int x = fromx; x < tox; ++x) {
+            if (BlueInk(b.GetPixel(x, y))) {
+                return y;
+            }
+        }
+    }
+    return -1;
+}
+
+// Commas and descenders reach as deep below the digits inside the frame as they do in
+// the text drawn on its own: nothing of them is lost under the frame or the panel's edge.
+TEST_F(GaugePanelTest, ValueDescendersLieInsideTheFrame) {
+    tgaugepanel& p = Make(8, &plain); // solid silver behind the text
+    p.SetBeveling(bldouble);
+    p.SetValueColor(kBlue);
+    tbitmapex free;
+    SetSize(free, 120, 40);
+    const auto lowest = [&](const std::string& value) {
+        p.SetValue(value);
+        FillRect(free, 0, 0, 120, 40, kSilver);
+        DrawText(free, 0, 10, value, p.ValueFont(), kBlue);
+        // Inside the frame only: the light line is row 29, the panel's last.
+        return std::pair{LowestInkRow(p.ComposeLayer(), 1, 72, 29), LowestInkRow(free, 0, 120, 40)};
+    };
+    for (const auto& [text, without] : {std::pair{"2,480B/sec", "2.480B/sec"},
+                                        {"57,600bps", "57.600bs"},
+                                        {"Dialing", "Dialin"}}) {
+        const auto [panel, drawn] = lowest(text);
+        const auto [panelbody, drawnbody] = lowest(without);
+        ASSERT_GT(drawn, drawnbody) << text << " reaches below the line";
+        EXPECT_EQ(panel - panelbody, drawn - drawnbody) << text;
+    }
+}
+
 TEST_F(GaugePanelTest, BlinkSignalDrawsTitleAndValueRed) {
     tgaugepanel& p = Make(8, &plain);
     p.SetTitle("Cur.Tel");
@@ -275,6 +346,30 @@ TEST_F(GaugePanelTest, MovingTheOwnerRebuildsFromTheNewCapture) {
     owner.move(owner.pos() + QPoint(7, 3));
     p.Paint();
     EXPECT_EQ(p.ComposeLayer().GetPixel(5, 5), 255);
+}
+
+// The window system paints a moved panel before anything else asks it to: that paint
+// shows the background of the new place, not the picture composed at the old one.
+TEST_F(GaugePanelTest, AMovedPanelShowsTheCaptureOfItsNewPlace) {
+    for (int x = 0; x < 100; ++x) {
+        FillRect(owner.capture, x, 0, x + 1, 250, MakeColor(2 * x, 0, 0));
+    }
+    tgaugepanel& p = Make();
+    p.SetTransparentBackgroundHalftone(false);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    test::Drain();
+    for (const bool resized : {false, true}) {
+        p.SetValue(resized ? "2" : "1"); // composed here, shown at the next paint event
+        if (resized) {
+            p.setGeometry(20, 0, 60, 30);
+        } else {
+            p.move(10, 0);
+        }
+        const QImage shown = p.grab().toImage();
+        EXPECT_EQ(shown.pixelColor(5, 10).red(), 2 * (p.x() + 5))
+            << (resized ? "resized" : "moved");
+    }
 }
 
 TEST_F(GaugePanelTest, TinyPanelsDrawNothing) {

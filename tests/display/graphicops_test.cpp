@@ -62,6 +62,26 @@ TEST(GraphicOps, PolygonCoversItsInsideAndItsEdges) {
                               "....##\n");
 }
 
+// The pen draws the outline: along an edge 20 across and 30 down, as the bar's, every
+// row's first pixel is the line's, also where the edge passes a third of a pixel beyond
+// a pixel's centre and a fill alone would start one pixel further right.
+TEST(GraphicOps, PolygonOutlineIsThePensLine) {
+    tbitmapex polygon = Canvas(40, 30);
+    const std::array<tpoint, 4> slant{{{5, 0}, {25, 30}, {40, 30}, {40, 0}}};
+    FillPolygon(polygon, slant, kW);
+    tbitmapex line = Canvas(40, 30);
+    DrawLine(line, 5, 0, 25, 30, kW);
+    for (int y = 0; y < 30; ++y) {
+        int pen = 0;
+        while (line.GetPixel(pen, y) != kW) {
+            ++pen;
+        }
+        for (int x = 0; x < 40; ++x) {
+            EXPECT_EQ(polygon.GetPixel(x, y) == kW, x >= pen) << x << "," << y;
+        }
+    }
+}
+
 TEST(GraphicOps, BlockTransferCopiesAndMergesClipped) {
     tbitmapex d = Canvas(3, 1, MakeColor(0xF0, 0x0F, 0xFF));
     const tbitmapex s = Canvas(2, 1, MakeColor(0x3C, 0x3C, 0x00));

@@ -1,10 +1,16 @@
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 #include "core/peermessages.h"
 #include "core/windowseeker.h"
 #include "display/gaugepanel.h"
 #include "display/graphicops.h"
+#include "display/screenbitmap.h"
 #include "display/transparentprimaryform.h"
 #include "platform/x11messagefilter.h"
 #include "tests/display/windowfixture.h"
@@ -20,6 +26,13 @@ QIcon SmallIcon() {
 }
 
 constexpr const char* kHsetroot = "/usr/bin/hsetroot";
+
+// "#rrggbb"
+std::string Hex(tcolor color) {
+    char name[8];
+    std::snprintf(name, sizeof name, "#%02x%02x%02x", RedOf(color), GreenOf(color), BlueOf(color));
+    return name;
+}
 
 // The main window's base with two panels side by side, as the monitor lays them out.
 class SeeThroughForm : public ttransparentprimaryform {
@@ -62,8 +75,12 @@ protected:
         ASSERT_EQ(tool.WaitForExit(), 0);
     }
 
-    // The wallpaper's pixel at a root position, read the way any X client can.
-    tcolor WallpaperPixel(QPoint at) {
+    void SetPlainWallpaper(tcolor color) {
+        ChildProcess tool(kHsetroot, {"-solid", Hex(color)});
+        ASSERT_EQ(tool.WaitForExit(), 0);
+    }
+
+    xcb_pixmap_t WallpaperPixmap() {
         xcb_atom_t property = desktop.windows().Atom("_XROOTPMAP_ID");
         auto* reply = xcb_get_property_reply(
             c(),
@@ -73,18 +90,53 @@ protected:
                                         ? *static_cast<xcb_pixmap_t*>(xcb_get_property_value(reply))
                                         : XCB_NONE;
         std::free(reply);
-        auto* image = xcb_get_image_reply(c(),
-                                          xcb_get_image(c(), XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap,
-                                                        static_cast<int16_t>(at.x()),
-                                                        static_cast<int16_t>(at.y()), 1, 1, ~0u),
-                                          nullptr);
-        tcolor color = 0xFFFFFFFF;
-        if (image != nullptr && xcb_get_image_data_length(image) == 4) {
-            const auto rgb = *reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
-            color = MakeColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        return pixmap;
+    }
+
+    // The pixels of a window or pixmap of this 24-bit screen, read the way any X client
+    // can; a null image when that fails.
+    QImage Pixels(xcb_drawable_t drawable, QRect at) {
+        auto* image = xcb_get_image_reply(
+            c(),
+            xcb_get_image(c(), XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, static_cast<int16_t>(at.x()),
+                          static_cast<int16_t>(at.y()), static_cast<uint16_t>(at.width()),
+                          static_cast<uint16_t>(at.height()), ~0u),
+            nullptr);
+        QImage pixels;
+        if (image != nullptr && xcb_get_image_data_length(image) == at.width() * at.height() * 4) {
+            pixels = QImage(xcb_get_image_data(image), at.width(), at.height(), at.width() * 4,
+                            QImage::Format_RGB32)
+                         .copy();
         }
         std::free(image);
-        return color;
+        return pixels;
+    }
+
+    // The wallpaper's pixel at a root position.
+    tcolor WallpaperPixel(QPoint at) {
+        const QImage pixel = Pixels(WallpaperPixmap(), QRect(at, QSize(1, 1)));
+        if (pixel.isNull()) {
+            return 0xFFFFFFFF;
+        }
+        const QRgb rgb = pixel.pixel(0, 0);
+        return MakeColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    }
+
+    // How many pixels of the bitmap's area differ from expected, in which the bitmap's
+    // (0, 0) lies at offset.
+    static int Differing(const tbitmapex& bitmap, QRect area, const QImage& expected,
+                         QPoint offset) {
+        if (bitmap.GetWidth() < area.right() + 1 || bitmap.GetHeight() < area.bottom() + 1) {
+            return area.width() * area.height();
+        }
+        int differing = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb e = expected.pixel(x + offset.x(), y + offset.y());
+                differing += bitmap.GetPixel(x, y) != MakeColor(qRed(e), qGreen(e), qBlue(e));
+            }
+        }
+        return differing;
     }
 
     // Capture and panel backgrounds hold the wallpaper where the window is now.
@@ -146,6 +198,170 @@ TEST_F(SeeThroughTest, TheWallpaperFollowsMovesAndANewWallpaper) {
     SetWallpaper("#10a040", "#e0e020");
     EXPECT_TRUE(WaitFor([&] { return ShowsWallpaper(*form); }));
     EXPECT_NE(form->BackgroundCapture()->GetPixel(0, 0), moved);
+}
+
+// Puts the root window's wallpaper properties back as they were when it goes.
+class WallpaperPropertiesKept {
+public:
+    explicit WallpaperPropertiesKept(XcbWindowSystem& windows) : windows_(windows) {
+        for (auto& [name, value] : kept_) {
+            auto* reply =
+                xcb_get_property_reply(windows_.connection(),
+                                       xcb_get_property(windows_.connection(), 0, windows_.root(),
+                                                        windows_.Atom(name), XCB_ATOM_PIXMAP, 0, 1),
+                                       nullptr);
+            if (reply != nullptr && xcb_get_property_value_length(reply) == 4) {
+                value = *static_cast<xcb_pixmap_t*>(xcb_get_property_value(reply));
+            }
+            std::free(reply);
+        }
+    }
+    ~WallpaperPropertiesKept() {
+        for (const auto& [name, value] : kept_) {
+            if (value != XCB_NONE) {
+                xcb_change_property(windows_.connection(), XCB_PROP_MODE_REPLACE, windows_.root(),
+                                    windows_.Atom(name), XCB_ATOM_PIXMAP, 32, 1, &value);
+            }
+        }
+        xcb_flush(windows_.connection());
+    }
+    // As a desktop without a wallpaper tool has it: the root window still shows its
+    // background, but no property names a pixmap that holds it.
+    void Remove() {
+        for (const auto& [name, value] : kept_) {
+            xcb_delete_property(windows_.connection(), windows_.root(), windows_.Atom(name));
+        }
+        xcb_flush(windows_.connection());
+    }
+
+private:
+    XcbWindowSystem& windows_;
+    std::pair<const char*, xcb_pixmap_t> kept_[2] = {{"_XROOTPMAP_ID", XCB_NONE},
+                                                     {"ESETROOT_PMAP_ID", XCB_NONE}};
+};
+
+// A panel's background holds only what lies beneath it, never the window's own earlier
+// pictures: not after the window grew, nor where a panel moved to another one's texts.
+// Without a wallpaper pixmap what the root window shows includes our own window, so the
+// erase colour stands in for the wallpaper.
+TEST_F(SeeThroughTest, PanelsHoldOnlyWhatLiesBeneathThem) {
+    WallpaperPropertiesKept properties(desktop.windows());
+    for (const bool pixmap : {true, false}) {
+        SCOPED_TRACE(pixmap ? "with a wallpaper pixmap" : "without one");
+        if (!pixmap) {
+            properties.Remove();
+            ASSERT_TRUE(WaitFor([&] { return WallpaperPixmap() == XCB_NONE; }));
+        }
+        auto form = MakeForm<SeeThroughForm>(pixmap ? "onwallpaper" : "onroot", Setup());
+        tgaugepanel& left = *form->panels[0];
+        tgaugepanel& right = *form->panels[1];
+        left.SetTitle("Simulated 56K");
+        left.SetValue("57,600bps");
+        right.SetTitle("Time Plus");
+        right.SetValue("0:00:09");
+        form->startupshow();
+        ASSERT_TRUE(Placed(*form, QRect(100, 120, 154, 32)));
+        // Shown with its texts on the screen before anything changes.
+        ASSERT_TRUE(WaitFor([&] {
+            const QImage shown =
+                Pixels(static_cast<xcb_window_t>(form->winId()), QRect(QPoint(), form->size()));
+            return !shown.isNull() &&
+                   Differing(left.ComposeLayer(), left.rect(), shown, left.pos()) == 0;
+        }));
+
+        form->resize(229, 32);
+        ASSERT_TRUE(Placed(*form, QRect(100, 120, 229, 32)));
+        right.SetTitle("Cur.Tel");
+        right.move(left.pos());
+        left.move(154, 1);
+
+        const QRect at = ServerGeometry(*form);
+        QImage beneath = Pixels(WallpaperPixmap(), at);
+        if (!pixmap) {
+            beneath = QImage(at.size(), QImage::Format_RGB32);
+            beneath.fill(form->palette().color(QPalette::Window));
+        }
+        ASSERT_FALSE(beneath.isNull());
+        // Between the title and the value, inside the frame.
+        const QRect between(1, 13, 68, 6);
+        EXPECT_TRUE(WaitFor([&] {
+            const tbitmapex* capture = form->BackgroundCapture();
+            if (capture == nullptr ||
+                Differing(*capture, QRect(QPoint(), at.size()), beneath, {}) != 0) {
+                return false;
+            }
+            for (const tgaugepanel* panel : form->panels) {
+                if (Differing(panel->BackgroundLayer(), panel->rect(), beneath, panel->pos()) !=
+                        0 ||
+                    Differing(panel->ComposeLayer(), between, beneath, panel->pos()) != 0) {
+                    return false;
+                }
+            }
+            return true;
+        })) << "capture or panel layers hold something else";
+        // And so does the screen, between the texts of every panel.
+        EXPECT_TRUE(WaitFor([&] {
+            const QImage shown =
+                Pixels(static_cast<xcb_window_t>(form->winId()), QRect(QPoint(), at.size()));
+            if (shown.isNull()) {
+                return false;
+            }
+            for (const tgaugepanel* panel : form->panels) {
+                tbitmapex screen;
+                AssignFromScreenBitmap(screen, shown.copy(QRect(panel->pos(), panel->size())));
+                if (Differing(screen, between, beneath, panel->pos()) != 0) {
+                    return false;
+                }
+            }
+            return true;
+        })) << "the screen shows something else";
+    }
+}
+
+// The panels show a plain wallpaper in its colours whatever the screen's depth, within
+// what the depth holds: a channel of 5 bits steps by 8.2. Also run on a 16-bit screen.
+TEST_F(SeeThroughTest, PanelsShowAPlainWallpapersColour) {
+    const int tolerance = QGuiApplication::primaryScreen()->depth() >= 24 ? 0 : 9;
+    auto form = MakeForm<SeeThroughForm>("mainform", Setup());
+    form->startupshow();
+    ASSERT_TRUE(Shown(*form));
+    const auto near = [&](tcolor a, tcolor b) {
+        return std::abs(RedOf(a) - RedOf(b)) <= tolerance &&
+               std::abs(GreenOf(a) - GreenOf(b)) <= tolerance &&
+               std::abs(BlueOf(a) - BlueOf(b)) <= tolerance;
+    };
+    for (const tcolor color : {MakeColor(0xC0, 0x30, 0x20), MakeColor(0x20, 0xC0, 0x40)}) {
+        SetPlainWallpaper(color);
+        EXPECT_TRUE(WaitFor([&] {
+            const tbitmapex* capture = form->BackgroundCapture();
+            const tbitmapex& background = form->panels[1]->BackgroundLayer();
+            return capture != nullptr && near(capture->GetPixel(0, 0), color) &&
+                   near(capture->GetPixel(150, 30), color) &&
+                   near(background.GetPixel(0, 0), color) &&
+                   near(background.GetPixel(69, 29), color);
+        })) << Hex(color);
+    }
+}
+
+// Qt talks to one display a process: the test above runs again in a process of its own
+// on the 16-bit display that ZIMO_TEST_DISPLAY16 names.
+TEST(SeeThroughOn16Bits, PanelsShowAPlainWallpapersColour) {
+    const char* display = std::getenv("ZIMO_TEST_DISPLAY16");
+    if (display == nullptr) {
+        GTEST_FAIL() << "needs a 16-bit X display named in ZIMO_TEST_DISPLAY16 (run the tests "
+                        "with scripts/test.sh)";
+    }
+    xcb_connection_t* c = xcb_connect(display, nullptr);
+    const int depth = xcb_connection_has_error(c) == 0
+                          ? xcb_setup_roots_iterator(xcb_get_setup(c)).data->root_depth
+                          : 0;
+    xcb_disconnect(c);
+    ASSERT_EQ(depth, 16) << display;
+    ChildProcess run("/proc/self/exe",
+                     {"--gtest_filter=SeeThroughTest.PanelsShowAPlainWallpapersColour"},
+                     {"DISPLAY=" + std::string(display)});
+    const std::string output = run.ReadToEnd(std::chrono::seconds(60));
+    EXPECT_EQ(run.WaitForExit(), 0) << output;
 }
 
 TEST_F(SeeThroughTest, NoBackgroundWhileThePeerDesktopIsOpen) {

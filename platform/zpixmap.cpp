@@ -1,0 +1,66 @@
+#include "platform/zpixmap.h"
+
+#include <bit>
+
+namespace zimo {
+
+namespace {
+
+// One channel's place in a pixel and its largest value there.
+struct Channel {
+    std::uint32_t mask;
+    int shift;
+    std::uint32_t max;
+
+    explicit Channel(std::uint32_t m)
+        : mask(m), shift(m != 0 ? std::countr_zero(m) : 0), max(m >> shift) {}
+    // Contiguous bits, at most 16 of them.
+    bool valid() const { return mask != 0 && max <= 0xFFFF && (max & (max + 1)) == 0; }
+    // Scaled to the nearest of 0..255: nought stays nought, the largest value is 255.
+    int Of(std::uint32_t pixel) const {
+        const std::uint32_t v = (pixel & mask) >> shift;
+        return static_cast<int>((v * 255 + max / 2) / max);
+    }
+};
+
+std::uint32_t ReadPixel(const std::uint8_t* p, int bytes, bool msbfirst) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) {
+        const int byte = msbfirst ? i : bytes - 1 - i;
+        v = (v << 8) | p[byte];
+    }
+    return v;
+}
+
+} // namespace
+
+QImage ZPixmapToImage(const std::uint8_t* data, std::size_t length, int width, int height,
+                      const ZPixmapFormat& format) {
+    const Channel red(format.redmask);
+    const Channel green(format.greenmask);
+    const Channel blue(format.bluemask);
+    const int bpp = format.bitsperpixel;
+    if ((bpp != 16 && bpp != 24 && bpp != 32) || format.scanlinepad <= 0 ||
+        format.scanlinepad % 8 != 0 || !red.valid() || !green.valid() || !blue.valid() ||
+        width <= 0 || height <= 0) {
+        return {};
+    }
+    const std::size_t pad = static_cast<std::size_t>(format.scanlinepad);
+    const std::size_t stride = (static_cast<std::size_t>(width) * bpp + pad - 1) / pad * pad / 8;
+    if (data == nullptr || length < stride * static_cast<std::size_t>(height)) {
+        return {};
+    }
+    const int bytes = bpp / 8;
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = data + stride * static_cast<std::size_t>(y);
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t pixel = ReadPixel(row + x * bytes, bytes, format.msbfirst);
+            out[x] = qRgb(red.Of(pixel), green.Of(pixel), blue.Of(pixel));
+        }
+    }
+    return image;
+}
+
+} // namespace zimo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+
+namespace zimo {
+
+// How an X server lays out the pixels of a true-colour image in Z format: bits per pixel
+// and row padding from its pixmap formats, byte order from its set-up, and the colour
+// masks of a visual of that depth.
+struct ZPixmapFormat {
+    int bitsperpixel = 32;
+    int scanlinepad = 32;
+    bool msbfirst = false;
+    std::uint32_t redmask = 0xFF0000;
+    std::uint32_t greenmask = 0x00FF00;
+    std::uint32_t bluemask = 0x0000FF;
+};
+
+// The pixels as 8 bits a channel; channels of fewer bits are scaled to the full range.
+// A null image when the data is too short or the layout is not one of 16, 24 or 32 bits
+// a pixel with a mask for each channel.
+QImage ZPixmapToImage(const std::uint8_t* data, std::size_t length, int width, int height,
+                      const ZPixmapFormat& format);
+
+} // namespace zimo
