@@ -95,12 +95,16 @@ void tadvancedform::setdefaults() {
 }
 
 void tadvancedform::saveprofile() {
+    writeprofile();
+    ReportWrite(setup_.fileproblems, windowprofile_->path(), windowprofile_->save());
+}
+
+void tadvancedform::writeprofile() {
     windowprofile_->writeinteger("left", x());
     windowprofile_->writeinteger("top", y());
     windowprofile_->writeinteger("clientwidth", width());
     windowprofile_->writeinteger("clientheight", height());
     windowprofile_->writebool("lockmove", lockmove_);
-    ReportWrite(setup_.fileproblems, windowprofile_->path(), windowprofile_->save());
 }
 
 void tadvancedform::setlockmove(bool value) {

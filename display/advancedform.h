@@ -44,6 +44,7 @@ public:
     virtual void settingchanged() {}
     virtual void applicationactivate() {}
     virtual void applicationdeactivate() {}
+    // Writes every key (writeprofile), then the file.
     virtual void saveprofile();
     virtual void startupshow() {}
 
@@ -68,6 +69,9 @@ public:
     void BeginSizing(Qt::Edges edges);
 
 protected:
+    // The keys a save writes; a window with keys of its own writes them after these, so
+    // that its own say goes.
+    virtual void writeprofile();
     // The window's resize handling; the loaded step runs it once, then every resize.
     virtual void resizehandling() {}
     // The window's own key handling, before the arrow steps; true consumes the key.

@@ -47,12 +47,11 @@ void tprimaryform::Destroying() {
     tadvancedform::Destroying();
 }
 
-// Written before the framework's part, which ends by saving the file.
-void tprimaryform::saveprofile() {
+void tprimaryform::writeprofile() {
+    tadvancedform::writeprofile();
     windowprofile().writebool("stayontop", stayontop_);
     windowprofile().writebool("taskbarvisible", taskbarvisible_);
     windowprofile().writebool("visible", isVisible());
-    tadvancedform::saveprofile();
 }
 
 bool tprimaryform::trayavailable() const {

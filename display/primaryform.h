@@ -37,7 +37,6 @@ public:
 
     void applicationactivate() override { applystayontop(); }
     void applicationdeactivate() override { applystayontop(); }
-    void saveprofile() override;
     // Shows the window or leaves it hidden with the tray icon, as "visible" says; on the
     // very first start runs firstbootaction.
     void startupshow() override;
@@ -79,6 +78,7 @@ public:
     void TrayActivated(QSystemTrayIcon::ActivationReason reason);
 
 protected:
+    void writeprofile() override;
     void formshow() override;
     void formhide() override;
 

@@ -85,10 +85,10 @@ void Tmainform::setdefaults() {
     }
 }
 
-// The monitor's keys first: the framework's part ends by writing the file.
-void Tmainform::saveprofile() {
+// After the framework's keys: the size to keep is the one without the rate panels.
+void Tmainform::writeprofile() {
+    ttransparentprimaryform::writeprofile();
     core_->SaveSettings(windowprofile());
-    ttransparentprimaryform::saveprofile();
 }
 
 // Written before the wizard opens and saved when it closes, whatever the user did there;

@@ -43,7 +43,6 @@ public:
     void Loaded() override;
     void Destroying() override;
     void setdefaults() override;
-    void saveprofile() override;
     void firstbootaction() override;
 
     // Ends the program: the event loop it runs in, and the main one before it starts
@@ -92,6 +91,7 @@ public:
     void TransparentWindowMessage(int number, int, int) override { TransparentMessage(number); }
 
 protected:
+    void writeprofile() override;
     void resizehandling() override;
     bool formkeydown(QKeyEvent& event) override;
     void formpaint() override { applystayontop(); }

@@ -458,17 +458,20 @@ TEST_F(MainformTest, TheAboutBoxShowsTheIconAndOnlyACloseButtonInTheMiddle) {
     EXPECT_TRUE(seen);
 }
 
-// Quitting while connected must not keep the red title of a live line for the next start.
-TEST_F(MainformTest, QuittingWhileConnectedKeepsTheStatusTitlesOwnColour) {
+// Quitting while connected must not keep what only a live line shows for the next start.
+TEST_F(MainformTest, QuittingWhileConnectedKeepsTheTitleColourAndTheWidthOfAClosedLine) {
     AddService();
     Open();
     const std::uint32_t own = form->StatusTitleColor();
     form->core().ConnectCommand();
     ASSERT_TRUE(WaitFor([this] { return form->core().linestate == LineConnected; }));
     ASSERT_EQ(form->StatusTitleColor(), 255u);
+    ASSERT_EQ(form->width(), 373 + 148);
     form.reset();
     const tprofiler saved("profile_statuspanel", Folder());
     EXPECT_EQ(saved.readinteger("titlecolor", -1), static_cast<int>(own));
+    // Nor the width of the rate panels, which show only while connected.
+    EXPECT_EQ(tprofiler("profile_mainform", Folder()).readinteger("clientwidth", -1), 373);
 }
 
 // The pointer through the X server, as a user moves it, so that the window manager's
