@@ -14,6 +14,16 @@ void FileProblems::Unreadable(const std::string& path, const std::string& error)
           error);
 }
 
+void FileProblems::Untrusted(const std::string& why) {
+    if (!untrusted_.insert(why).second) {
+        return;
+    }
+    trace_("{Zimo} - Untrusted file: " + why);
+    tell_("Another user could have changed this file of Zimo's, so what it holds may not be "
+          "what you set:\n\n" +
+          why);
+}
+
 bool FileProblems::Written(const std::string& path, const WriteError& result) {
     if (!result) {
         unwritable_.erase(path);

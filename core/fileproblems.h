@@ -19,6 +19,9 @@ public:
 
     // The file is there but could not be read; nothing will replace it during this run.
     void Unreadable(const std::string& path, const std::string& error);
+    // A file or folder of the program's that someone else could have written (why says
+    // which and how): the user decides whether to trust it.
+    void Untrusted(const std::string& why);
     // The outcome of a write of path. Returns true when it worked.
     bool Written(const std::string& path, const WriteError& result);
 
@@ -27,6 +30,7 @@ private:
     Tell trace_;
     std::set<std::string> unreadable_;
     std::set<std::string> unwritable_;
+    std::set<std::string> untrusted_;
 };
 
 // For owners that may have no one to tell (a window in a test, a tool): without

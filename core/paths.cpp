@@ -38,7 +38,7 @@ bool FolderExists(const std::string& path) {
 namespace {
 
 bool UsableFolder(const std::string& folder) {
-    return MakeFolders(folder) && access(folder.c_str(), W_OK | X_OK) == 0;
+    return MakeFolders(folder, 0700) && access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 } // namespace
@@ -55,7 +55,7 @@ std::string DefaultProfileFolder() {
         config = std::string(home) + "/.config";
     }
     const std::string fallback = config + "/zimo/profile/";
-    MakeFolders(fallback);
+    MakeFolders(fallback, 0700);
     return fallback;
 }
 

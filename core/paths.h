@@ -17,7 +17,8 @@ bool FolderExists(const std::string& path);
 
 // The folder that holds every file the program keeps, ending with "/": "profile/" beside
 // the executable, or $XDG_CONFIG_HOME/zimo/profile/ (default ~/.config/zimo/profile/)
-// when that cannot be created or written. Created when missing.
+// when that cannot be created or written. Created when missing, for the user alone: it
+// holds the passwords.
 std::string DefaultProfileFolder();
 
 } // namespace zimo

@@ -20,6 +20,7 @@
 #include "display/fonts.h"
 #include "monitor/mainform.h"
 #include "platform/alsawaveplayer.h"
+#include "platform/files.h"
 #include "platform/poweroff.h"
 #include "platform/programstart.h"
 #include "platform/systemclock.h"
@@ -75,6 +76,11 @@ int main(int argc, char** argv) {
 
     FileProblems fileproblems([](const std::string& m) { ShowFileProblemBox("Zimo", m); },
                               [](const std::string& line) { SendTrace(line); });
+    // A save killed halfway leaves its hidden part behind; none is in use before we start.
+    RemoveUnfinishedWrites(profilefolder);
+    for (const std::string& why : UntrustedPlaces(profilefolder)) {
+        fileproblems.Untrusted(why);
+    }
     AlsaWavePlayer sound([] { QApplication::beep(); });
     LogindPowerControl power;
     std::mt19937 random(std::random_device{}());

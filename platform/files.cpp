@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,7 +58,8 @@ mode_t ModeFor(const std::string& path, FileAccess access) {
 WriteError WriteFileAtomically(const std::string& path, const std::string& data,
                                FileAccess access) {
     const std::string folder = FolderOf(path);
-    std::string temp = path + ".XXXXXX";
+    std::string temp =
+        folder + "/." + path.substr(path.find_last_of('/') + 1) + kUnfinishedWriteMark + "XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) {
         return Failure("cannot create a file beside", path, errno);
@@ -146,12 +148,78 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return std::move(content.text);
 }
 
+namespace {
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+    return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+} // namespace
+
+int RemoveUnfinishedWrites(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return 0;
+    }
+    int removed = 0;
+    const std::string mark = kUnfinishedWriteMark;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        const auto at = name.rfind(mark);
+        // Our own pattern only: ".NAME" + the mark + six characters, a file of ours.
+        if (name.size() < 2 || name[0] != '.' || at == std::string::npos || at < 2 ||
+            name.size() != at + mark.size() + 6) {
+            continue;
+        }
+        const std::string path = InFolder(folder, name);
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+            unlink(path.c_str()) == 0) {
+            ++removed;
+        }
+    }
+    closedir(dir);
+    return removed;
+}
+
+std::vector<std::string> UntrustedPlaces(const std::string& folder) {
+    std::vector<std::string> found;
+    const auto check = [&](const std::string& path, const struct stat& st) {
+        if (st.st_uid != geteuid()) {
+            found.push_back(path + " belongs to user " + std::to_string(st.st_uid));
+        } else if ((st.st_mode & 022) != 0) {
+            found.push_back(path + " may be written by other users");
+        }
+    };
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0) {
+        return found;
+    }
+    check(folder, st);
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return found;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const std::string path = InFolder(folder, name);
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            check(path, st);
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
 bool IsFolder(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool MakeFolders(const std::string& path) {
+bool MakeFolders(const std::string& path, mode_t mode) {
     std::string folder = path;
     while (folder.size() > 1 && folder.back() == '/') {
         folder.pop_back();
@@ -161,9 +229,9 @@ bool MakeFolders(const std::string& path) {
     }
     const std::string parent = FolderOf(folder);
     if (parent != folder) {
-        MakeFolders(parent);
+        MakeFolders(parent, mode);
     }
-    return mkdir(folder.c_str(), 0777) == 0 || IsFolder(folder);
+    return mkdir(folder.c_str(), mode) == 0 || IsFolder(folder);
 }
 
 } // namespace zimo

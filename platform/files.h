@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 namespace zimo {
 
@@ -56,7 +58,18 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 
 bool IsFolder(const std::string& path);
 
-// Creates the folder and every missing folder above it; true when it exists afterwards.
-bool MakeFolders(const std::string& path);
+// Creates the folder and every missing folder above it, with mode (less the umask); true
+// when it exists afterwards.
+bool MakeFolders(const std::string& path, mode_t mode = 0777);
+
+// A write in progress is a hidden file beside its target: "." + the target's name + this
+// mark + six characters. One that a killed program left is removed by
+// RemoveUnfinishedWrites, which touches no other file; it returns how many it removed.
+inline constexpr const char* kUnfinishedWriteMark = ".zimo-part-";
+int RemoveUnfinishedWrites(const std::string& folder);
+
+// The folder itself and the regular files in it that belong to someone else or that other
+// users may write, each with the reason: what they hold cannot be trusted.
+std::vector<std::string> UntrustedPlaces(const std::string& folder);
 
 } // namespace zimo

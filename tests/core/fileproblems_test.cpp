@@ -39,5 +39,14 @@ TEST_F(FileProblemsTest, AnUnreadableFileIsToldOnceAndItsRefusedSavesNotAtAll) {
                           "{Zimo} - Unreadable file: cannot read /p/a: Input/output error"}));
 }
 
+TEST_F(FileProblemsTest, AnUntrustedFileIsToldOnce) {
+    problems.Untrusted("/p/a may be written by other users");
+    problems.Untrusted("/p/a may be written by other users");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("/p/a may be written by other users"), std::string::npos);
+    EXPECT_EQ(traced, (std::vector<std::string>{
+                          "{Zimo} - Untrusted file: /p/a may be written by other users"}));
+}
+
 } // namespace
 } // namespace zimo

@@ -1,8 +1,10 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/brokenfiles.h"
 #include "tests/support/tempfolder.h"
@@ -88,6 +90,46 @@ TEST(ReadFile, RefusesAFileBeyondTheLimit) {
     EXPECT_EQ(ReadFile(temp.file("big")).outcome, FileContent::Outcome::Unreadable);
     ASSERT_FALSE(WriteFileAtomically(temp.file("big"), std::string(kMaxReadBytes, 'x')));
     EXPECT_EQ(ReadFile(temp.file("big")).text.size(), kMaxReadBytes);
+}
+
+// What a killed save left behind goes; nothing else in the folder does.
+TEST(RemoveUnfinishedWrites, RemovesOnlyTheProgramsOwnLeftovers) {
+    test::TempFolder temp;
+    const std::string kept[] = {"profile_statuspanel", "profile_statuspanel.0cpGGq",
+                                "p.zimo-part-abcdef", ".p.zimo-part-abc", ".zimo-part-abcdef"};
+    for (const std::string& name : kept) {
+        ASSERT_FALSE(WriteFileAtomically(temp.file(name), "x"));
+    }
+    ASSERT_TRUE(MakeFolders(temp.file(".q.zimo-part-abcdef")));
+    ASSERT_FALSE(WriteFileAtomically(temp.file(".profile_statuspanel.zimo-part-0cpGGq"), "half"));
+    EXPECT_EQ(RemoveUnfinishedWrites(temp.path()), 1);
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(ReadWholeFile(temp.file(name))) << name;
+    }
+    EXPECT_TRUE(IsFolder(temp.file(".q.zimo-part-abcdef")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()),
+                            std::filesystem::directory_iterator()),
+              6);
+}
+
+TEST(UntrustedPlaces, NamesWhatOthersCouldHaveWritten) {
+    test::TempFolder temp;
+    ASSERT_EQ(chmod(temp.path().c_str(), 0700), 0);
+    for (const char* name : {"own", "shared", "foreign"}) {
+        ASSERT_FALSE(WriteFileAtomically(temp.file(name), "x"));
+    }
+    ASSERT_EQ(chmod(temp.file("shared").c_str(), 0666), 0);
+    std::vector<std::string> expected{temp.file("shared") + " may be written by other users"};
+    if (geteuid() == 0) { // only root can give a file away
+        ASSERT_EQ(chown(temp.file("foreign").c_str(), 65534, 65534), 0);
+        expected.push_back(temp.file("foreign") + " belongs to user 65534");
+    }
+    std::vector<std::string> found = UntrustedPlaces(temp.path());
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+    ASSERT_EQ(chmod(temp.path().c_str(), 0777), 0);
+    EXPECT_EQ(UntrustedPlaces(temp.path()).size(), expected.size() + 1);
 }
 
 TEST(MakeFolders, CreatesEveryMissingLevel) {
