@@ -2,7 +2,9 @@
 
 #include <QCursor>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 #include "core/publishedwindow.h"
 #include "display/application.h"
@@ -64,10 +66,26 @@ void tadvancedform::Loaded() {
         std::make_unique<tprofiler>("profile_" + objectName().toStdString(), setup_.profilefolder);
     ReportUnreadable(setup_.fileproblems, windowprofile_->path(), windowprofile_->readerror());
     setdefaults();
-    move(windowprofile_->readinteger("left", defaultleft),
-         windowprofile_->readinteger("top", defaulttop));
-    resize(windowprofile_->readinteger("clientwidth", defaultclientwidth),
-           windowprofile_->readinteger("clientheight", defaultclientheight));
+    // A hand-edited or damaged size must not ask for more pixels than the screen has: the
+    // panels' pictures would not fit in memory, at every start.
+    const QScreen* where = screen();
+    const QRect work = where != nullptr ? where->availableGeometry() : QRect(0, 0, 32767, 32767);
+    const auto stored = [&](const char* key, int fallback, int low, int high) {
+        const int value = windowprofile_->readinteger(key, fallback);
+        const int kept = std::clamp(value, low, std::max(low, high));
+        if (kept != value && setup_.trace) {
+            setup_.trace("{Zimo} - Stored " + std::string(key) + " " + std::to_string(value) +
+                         " is out of range; " + std::to_string(kept) + " is used");
+        }
+        return kept;
+    };
+    // X11 places windows in 16-bit coordinates.
+    const int left = stored("left", defaultleft, -32768, 32767);
+    const int top = stored("top", defaulttop, -32768, 32767);
+    const int width = stored("clientwidth", defaultclientwidth, kMinimumSize, work.width());
+    const int height = stored("clientheight", defaultclientheight, kMinimumSize, work.height());
+    move(left, top);
+    resize(width, height);
     setlockmove(windowprofile_->readbool("lockmove", false));
     if (setup_.desktop != nullptr) {
         wallpaperwatch_ = setup_.desktop->WatchWallpaper([this] { SettingsChanged(); });

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@ struct tformsetup {
         handlemappingname; // publishes the window id in "/" + this + "HWnd" + ".uid"; "" none
     DesktopServices* desktop = nullptr;   // nullptr: no window-manager hints, no wallpaper
     FileProblems* fileproblems = nullptr; // nullptr: a failed save is only printed
+    std::function<void(const std::string& line)> trace = {}; // may be empty
 };
 
 // A top-level window that remembers its place and client size in its own profile, can be

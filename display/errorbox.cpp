@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include "display/problembox.h"
+
 namespace zimo {
 
 std::string ErrorBoxCaption(const std::string& applicationtitle) {
@@ -24,13 +26,8 @@ void ShowErrorBox(QWidget* owner, const std::string& applicationtitle,
 }
 
 void ShowFileProblemBox(const std::string& applicationtitle, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", applicationtitle.c_str(), message.c_str());
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, QString::fromUtf8("ファイルエラー - File Error"),
-                        QString::fromStdString(message), QMessageBox::Ok);
-    box->setObjectName("fileproblembox");
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
+    std::fprintf(stderr, "%s: ", applicationtitle.c_str());
+    ShowProblemBox("ファイルエラー - File Error", message);
 }
 
 } // namespace zimo

@@ -15,9 +15,7 @@ std::string ErrorBoxText(const std::string& applicationtitle, const std::string&
 void ShowErrorBox(QWidget* owner, const std::string& applicationtitle,
                   const std::string& component);
 
-// Shows a file problem in a box of its own that does not wait to be closed: it may come
-// from a timer, which must not stall while the user reads. Also printed to standard
-// error, for the problems of the last save, whose box the ending program takes along.
+// A file problem in a box that does not wait to be closed (see ShowProblemBox).
 void ShowFileProblemBox(const std::string& applicationtitle, const std::string& message);
 
 } // namespace zimo

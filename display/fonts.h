@@ -19,6 +19,10 @@ struct tfontstyle {
 };
 
 // A font description: face name, size in points, style.
+// The largest point size a font of ours may have; far beyond any panel, and its pixel
+// size still fits an int.
+inline constexpr int kMaxFontSize = 1000;
+
 struct tfont {
     std::string name;
     int size = 8;

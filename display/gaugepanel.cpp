@@ -8,8 +8,10 @@
 #include "core/fileproblems.h"
 #include "core/profiler.h"
 #include "display/backgroundowner.h"
+#include "display/bitmapexerrors.h"
 #include "display/blend.h"
 #include "display/graphicops.h"
+#include "display/problembox.h"
 #include "display/screenbitmap.h"
 #include "display/screendepth.h"
 #include "display/shading.h"
@@ -206,9 +208,19 @@ void tgaugepanel::ReleaseLayers() {
 void tgaugepanel::RebuildLayers() {
     dirty_ = true;
     ReleaseLayers();
-    if (visible_) {
+    if (!visible_) {
+        return;
+    }
+    try {
         BuildBackground();
         BuildGaugeLayer();
+    } catch (const EOutOfResources&) {
+        // The panel shows nothing rather than ending the program; it tries again with
+        // its next size.
+        ReleaseLayers();
+        ShowProblemBox("メモリ不足 - Out of Memory",
+                       "There is not enough memory for the pictures of a panel of " +
+                           std::to_string(width()) + " x " + std::to_string(height()) + " pixels.");
     }
 }
 

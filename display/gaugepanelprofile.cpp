@@ -1,6 +1,7 @@
 // The look a panel keeps in its own profile when Hibernation is on.
 
 #include <QString>
+#include <algorithm>
 
 #include "core/profiler.h"
 #include "display/gaugepanel.h"
@@ -18,7 +19,8 @@ std::string LimitFaceName(const std::string& name) {
 tfont ReadFont(const tprofiler& profile, const std::string& prefix, const tfont& current) {
     tfont font = current;
     font.name = LimitFaceName(profile.readstring(prefix + "fontname", current.name));
-    font.size = profile.readinteger(prefix + "fontsize", current.size);
+    // Within what a font can be: the pixel size is worked out from it in int.
+    font.size = std::clamp(profile.readinteger(prefix + "fontsize", current.size), 1, kMaxFontSize);
     font.style =
         CodeToFontStyle(profile.readinteger(prefix + "fontstyle", FontStyleToCode(current.style)));
     return font;

@@ -103,8 +103,10 @@ int main(int argc, char** argv) {
         profilefolder,
         &fileproblems,
     };
-    MainformSetup setup{
-        {profilefolder, "Zimo", desktop.get(), &fileproblems}, platform, windows.get()};
+    MainformSetup setup{{profilefolder, "Zimo", desktop.get(), &fileproblems,
+                         [](const std::string& line) { SendTrace(line); }},
+                        platform,
+                        windows.get()};
     tformptr<Tmainform> mainform = MakeForm<Tmainform>(setup);
 
     // Peers post their messages to the window published in "/ZimoHWnd.<uid>".

@@ -87,6 +87,29 @@ TEST_F(WindowTest, GeometryAndLockmoveAreSavedAndRestored) {
     EXPECT_TRUE(Placed(*again, QRect(210, 160, 120, 40)));
 }
 
+// A damaged size asked for more pixels than there are, and ended every start.
+TEST_F(WindowTest, StoredGeometryIsKeptToWhatTheScreenHolds) {
+    {
+        tprofiler p("profile_plainform", folder.path());
+        p.writeinteger("clientwidth", 100000);
+        p.writeinteger("clientheight", 100000);
+        p.writeinteger("left", 2147483647);
+    }
+    std::vector<std::string> traces;
+    auto setup = Setup();
+    setup.trace = [&](const std::string& line) { traces.push_back(line); };
+    auto form = MakeForm<PlainForm>("plainform", setup);
+    const QRect work = form->screen()->availableGeometry();
+    EXPECT_EQ(form->size(), work.size());
+    EXPECT_EQ(form->x(), 32767);
+    EXPECT_EQ(traces, (std::vector<std::string>{
+                          "{Zimo} - Stored left 2147483647 is out of range; 32767 is used",
+                          "{Zimo} - Stored clientwidth 100000 is out of range; " +
+                              std::to_string(work.width()) + " is used",
+                          "{Zimo} - Stored clientheight 100000 is out of range; " +
+                              std::to_string(work.height()) + " is used"}));
+}
+
 TEST_F(WindowTest, FirstStartUsesTheDefaultsAndRunsFirstbootactionOnce) {
     {
         auto form = MakeForm<MainForm>("mainform", Setup());

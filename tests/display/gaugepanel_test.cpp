@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -409,6 +410,20 @@ TEST_F(GaugePanelTest, WidgetShowsTheComposedPixels) {
                                          GreenOf(p.ComposeLayer().GetPixel(10, 10)),
                                          BlueOf(p.ComposeLayer().GetPixel(10, 10)))) &
                   0xFFFFFF);
+}
+
+// A panel too big for its pictures shows nothing and says so; it does not end the program.
+TEST_F(GaugePanelTest, APanelTooBigForMemoryIsToldNotFatal) {
+    tgaugepanel& p = Make();
+    p.resize(40000, 40000); // 6.4 GB of pixels
+    p.RebuildLayers();
+    EXPECT_NE(p.ComposeLayer().GetWidth(), 40000);
+    const auto boxes = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(),
+                            [](QWidget* w) { return w->objectName() == "problembox"; }));
+    p.resize(73, 30);
+    p.RebuildLayers();
+    EXPECT_EQ(p.ComposeLayer().GetWidth(), 73);
 }
 
 // A press that is dragged off the panel and let go there is no click.

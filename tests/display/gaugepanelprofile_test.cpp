@@ -42,6 +42,14 @@ TEST_F(HibernationTest, MissingKeysGiveTheirDefaults) {
     EXPECT_TRUE(panel->TransparentBackgroundHalftone());
 }
 
+// The pixel size is worked out from the point size: a huge one overflowed it.
+TEST_F(HibernationTest, FontSizesAreKeptWithinWhatAFontCanBe) {
+    WriteProfile({{"valuefontsize", "2147483647"}, {"titlefontsize", "-5"}});
+    auto panel = Load();
+    EXPECT_EQ(panel->ValueFont().size, kMaxFontSize);
+    EXPECT_EQ(panel->TitleFont().size, 1);
+}
+
 TEST_F(HibernationTest, StoredValuesAreAppliedAndBadNumbersIgnored) {
     WriteProfile({{"interlace", "1"},
                   {"visible", "0"},
