@@ -1,5 +1,6 @@
 #include "platform/terminationsignals.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
 #include <fcntl.h>
@@ -22,7 +23,9 @@ void QuitOnTerminationSignals(std::function<void()> quit) {
     if (signalPipe[0] >= 0 || pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         return;
     }
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read);
+    // Owned by the application, so it goes with it rather than leaking at the exit.
+    auto* notifier =
+        new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [quit = std::move(quit)] {
         char buffer[16];
         while (read(signalPipe[0], buffer, sizeof buffer) > 0) {
