@@ -66,8 +66,15 @@ PppdLine::PppdLine(std::string peersFolder, std::string program, int hangUpGrace
     }
 }
 
+// A pppd still ending gets its grace, then the kill; none outlives us unowned.
 PppdLine::~PppdLine() {
     HangUp(handle_);
+    for (QProcess* p : endings_.findChildren<QProcess*>()) {
+        if (!p->waitForFinished(graceMilliseconds_)) {
+            p->kill();
+            p->waitForFinished(1000);
+        }
+    }
 }
 
 std::vector<std::string> PppdLine::Peers() const {
@@ -276,6 +283,7 @@ int PppdLine::HangUp(DialHandle handle) {
     if (process_) {
         QProcess* p = process_.release();
         QObject::disconnect(p, nullptr, nullptr, nullptr);
+        p->setParent(&endings_);
         QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
         if (p->state() == QProcess::NotRunning) {
             p->deleteLater();

@@ -45,6 +45,7 @@ private:
     int graceMilliseconds_;
     SysfsTrafficCounters counters_;
     std::unique_ptr<QProcess> process_;
+    QObject endings_; // owns the processes hung up and still ending
     QPointer<QObject> notifier_;
     DialHandle handle_ = 0;
     DialHandle lastHandle_ = 0;

@@ -2,10 +2,20 @@
 # Installs what is missing, builds, and runs every test on a virtual desktop of its own
 # (Xvfb with openbox, trayer and a wallpaper), never on the user's, inside a session bus
 # of its own, so that nothing the tests start outlives them.
+#   --sanitize: the same suite in a second tree, build-asan/, built with AddressSanitizer
+#               and UndefinedBehaviorSanitizer, leak checking on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tree=build
+if [ "${1:-}" = --sanitize ]; then
+  tree=build-asan
+fi
 if [ -z "${ZIMO_TEST_SESSION:-}" ]; then
   ./scripts/build.sh
+  if [ "$tree" = build-asan ]; then
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIMO_SANITIZE=ON >/dev/null
+    cmake --build build-asan
+  fi
   export ZIMO_TEST_SESSION=1
   exec dbus-run-session -- "$0" "$@"
 fi
@@ -16,5 +26,11 @@ wm_running || { echo "The window manager did not start on $DISPLAY." >&2; exit 1
 start_display16
 echo "Tests run on the virtual display $DISPLAY with openbox (16 bits: $ZIMO_TEST_DISPLAY16)."
 
+if [ "$tree" = build-asan ]; then
+  # Leaks only inside the toolkit and the X and font libraries are let pass; see the file.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+  export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer-leaks.supp:print_suppressions=0"
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
 # No test is run twice: one that fails now and then is a fault to find.
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+ctest --test-dir "$tree" --output-on-failure -j "$(nproc)"

@@ -443,9 +443,10 @@ TEST_F(MainformTest, TheAboutBoxShowsTheIconAndOnlyACloseButtonInTheMiddle) {
         ASSERT_NE(hints, nullptr);
         ASSERT_EQ(xcb_get_property_value_length(hints), 20);
         const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(hints));
+        const std::uint32_t flags = values[0];
         const std::uint32_t functions = values[1];
         std::free(hints);
-        EXPECT_TRUE(values[0] & 1u) << "the hints name the functions";
+        EXPECT_TRUE(flags & 1u) << "the hints name the functions";
         EXPECT_EQ(functions & (1u | 2u | 8u | 16u), 0u) << "all, resize, minimise, maximise";
         EXPECT_TRUE(functions & 32u) << "close";
         const QRect screen = box.screen()->geometry();
