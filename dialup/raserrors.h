@@ -20,12 +20,14 @@ inline constexpr int Disconnected = 8193;
 namespace raserror {
 inline constexpr int InvalidParameter = 87;
 inline constexpr int BufferTooSmall = 603;
+inline constexpr int CannotOpenPhonebook = 621;
 inline constexpr int CannotFindEntry = 623;
 inline constexpr int RemoteDisconnection = 629;
 inline constexpr int PortNotAvailable = 633;
 inline constexpr int DeviceError = 651;
 inline constexpr int LineBusy = 676;
 inline constexpr int NoAnswer = 678;
+inline constexpr int NoCarrier = 679;
 inline constexpr int NoDialTone = 680;
 inline constexpr int AuthenticationFailure = 691;
 inline constexpr int PppTimeout = 718;

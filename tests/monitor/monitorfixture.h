@@ -156,7 +156,7 @@ protected:
         profile = std::make_unique<tprofiler>("profile_mainform", Folder());
         MonitorPlatform platform{
             monitorclock != nullptr ? *monitorclock : static_cast<const Clock&>(clock),
-            *line,
+            dial != nullptr ? *dial : static_cast<DialLayer&>(*line),
             sound,
             power,
             [this](const std::string& path) {
@@ -227,6 +227,7 @@ protected:
     RecordingSound sound{events};
     RecordingPower power;
     std::unique_ptr<SimulatedLine> line;
+    DialLayer* dial = nullptr; // the monitor's dial layer when not the simulated line
     std::unique_ptr<tprofiler> profile;
     std::unique_ptr<MonitorCore> core;
     int waitsteps = 0;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
+#include <string>
+
+namespace zimo {
+
+// Hands the service's login to NetworkManager as the secrets of the one connection being
+// dialled. It answers NetworkManager itself only, never stores a secret, and goes with the
+// dial: the destructor unregisters it.
+class NmSecretAgent final : public QDBusVirtualObject {
+public:
+    static constexpr char Path[] = "/org/freedesktop/NetworkManager/SecretAgent";
+    static constexpr char Interface[] = "org.freedesktop.NetworkManager.SecretAgent";
+
+    NmSecretAgent(QDBusConnection bus, std::string connectionPath, std::string userName,
+                  std::string password);
+    ~NmSecretAgent() override;
+    NmSecretAgent(const NmSecretAgent&) = delete;
+    NmSecretAgent& operator=(const NmSecretAgent&) = delete;
+
+    // Puts the agent on the bus and asks NetworkManager to use it; false with a sentence
+    // when it could not.
+    bool Register(std::string& text);
+
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+private:
+    QDBusMessage Answer(const QDBusMessage& call) const;
+    QDBusMessage Secrets(const QDBusMessage& call) const;
+    bool FromNetworkManager(const QDBusMessage& call) const;
+
+    QDBusConnection bus_;
+    QString connectionPath_;
+    std::string userName_;
+    std::string password_;
+    bool onBus_ = false;
+    bool registered_ = false;
+};
+
+} // namespace zimo
