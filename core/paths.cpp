@@ -1,11 +1,12 @@
 #include "core/paths.h"
 
 #include <QString>
-#include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 #include "platform/executable.h"
 #include "platform/files.h"
+#include "platform/xdgfolders.h"
 
 namespace zimo {
 
@@ -35,6 +36,30 @@ bool FolderExists(const std::string& path) {
     return IsFolder(path);
 }
 
+std::string DataFolder(const std::string& exefolder) {
+    // Without the "bin/../" that would show in every message naming a file there.
+    return std::filesystem::path(exefolder + ZIMO_DATA_FROM_BIN "/").lexically_normal().string();
+}
+
+bool InstalledProgram(const std::string& exefolder) {
+    return FolderExists(DataFolder(exefolder));
+}
+
+std::vector<std::string> HelpFileCandidates() {
+    const std::string name = ExeNameLower() + ".html";
+    return {ExeFolder() + name, DataFolder(ExeFolder()) + name};
+}
+
+std::string HelpFile() {
+    const std::vector<std::string> candidates = HelpFileCandidates();
+    for (const std::string& path : candidates) {
+        if (access(path.c_str(), R_OK) == 0) {
+            return path;
+        }
+    }
+    return InstalledProgram(ExeFolder()) ? candidates.back() : candidates.front();
+}
+
 namespace {
 
 bool UsableFolder(const std::string& folder) {
@@ -43,20 +68,20 @@ bool UsableFolder(const std::string& folder) {
 
 } // namespace
 
-std::string DefaultProfileFolder() {
-    const std::string beside = ExeFolder() + "profile/";
-    if (UsableFolder(beside)) {
+std::string ProfileFolderFor(const std::string& exefolder) {
+    // An installed program's folder belongs to the system and is shared by every user.
+    const std::string beside = exefolder + "profile/";
+    if (!InstalledProgram(exefolder) && UsableFolder(beside)) {
         return beside;
     }
-    std::string config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
-        config = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr) {
-        config = std::string(home) + "/.config";
-    }
-    const std::string fallback = config + "/zimo/profile/";
+    const std::string config = ConfigHome();
+    const std::string fallback = (config.empty() ? "/" : config) + "zimo/profile/";
     MakeFolders(fallback, 0700);
     return fallback;
+}
+
+std::string DefaultProfileFolder() {
+    return ProfileFolderFor(ExeFolder());
 }
 
 } // namespace zimo

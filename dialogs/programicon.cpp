@@ -6,10 +6,8 @@
 
 namespace zimo {
 
-QPixmap ProgramIconImage(int size) {
-    QPixmap image(size, size);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
+void DrawProgramIcon(QPainter& p, int size) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing, size > 16);
     const double s = size / 32.0;
     p.scale(s, s);
@@ -40,6 +38,14 @@ QPixmap ProgramIconImage(int size) {
     bar.closeSubpath();
     p.setBrush(QColor(120, 230, 140));
     p.drawPath(bar);
+    p.restore();
+}
+
+QPixmap ProgramIconImage(int size) {
+    QPixmap image(size, size);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    DrawProgramIcon(p, size);
     return image;
 }
 

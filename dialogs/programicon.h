@@ -2,6 +2,8 @@
 
 #include <QIcon>
 
+class QPainter;
+
 namespace zimo {
 
 // The program's icon, drawn in code: a dial with a needle over a bar gauge.
@@ -10,5 +12,8 @@ namespace zimo {
 QIcon ProgramSmallIcon();
 QIcon ProgramIcon();
 QPixmap ProgramIconImage(int size);
+// Draws the icon into a square of size pixels at the painter's origin: onto a picture,
+// or into the desktop's scalable icon.
+void DrawProgramIcon(QPainter& painter, int size);
 
 } // namespace zimo

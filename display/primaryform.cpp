@@ -2,10 +2,9 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QTimer>
-#include <QUrl>
+#include <unistd.h>
 
 #include "core/paths.h"
 
@@ -25,7 +24,7 @@ tprimaryform::tprimaryform(const std::string& name, tformsetup setup)
 void tprimaryform::Loaded() {
     tadvancedform::Loaded();
     trayready_ = true;
-    helpfile_ = ExeFolder() + ExeNameLower() + ".html";
+    helpfile_ = HelpFile();
     traytiptext_ = face_ ? face_->traytip : "";
     if (face_) {
         setWindowTitle(QString::fromStdString(face_->caption));
@@ -129,8 +128,21 @@ void tprimaryform::settraytiptext(const std::string& text) {
     }
 }
 
-bool tprimaryform::ShowHelp() const {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(helpfile_)));
+bool tprimaryform::ShowHelp() {
+    if (access(helpfile_.c_str(), R_OK) != 0) {
+        TellHelpMissing(this, helpfile_);
+        return false;
+    }
+    if (!helpwindow_) {
+        helpwindow_ = std::make_unique<thelpwindow>();
+        helpwindow_->setWindowIcon(windowIcon());
+    }
+    // Over a window that stays on top, the help would open beneath it.
+    if (Desktop() != nullptr) {
+        Desktop()->SetStayOnTop(*helpwindow_, stayontop_);
+    }
+    helpwindow_->OpenContents(helpfile_);
+    return true;
 }
 
 void tprimaryform::formshow() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "display/advancedform.h"
+#include "display/helpwindow.h"
 
 class QMenu;
 
@@ -69,9 +70,12 @@ public:
     void setpopupmenu(QMenu* menu) { popupmenu_ = menu; }
 
     // The help document: the executable's base name in lower case with ".html", beside
-    // the executable; opened with the desktop's browser.
+    // the executable or in the installed data folder (HelpFile). ShowHelp opens it at its
+    // contents page in the program's help window, or says that it is missing.
     const std::string& helpfile() const { return helpfile_; }
-    bool ShowHelp() const;
+    void sethelpfile(std::string path) { helpfile_ = std::move(path); }
+    bool ShowHelp();
+    thelpwindow* helpwindow() const { return helpwindow_.get(); }
 
     const QSystemTrayIcon* TrayIcon() const { return trayicon_.get(); }
     // What a click on the tray icon does (left: Trigger, right: Context).
@@ -92,6 +96,7 @@ private:
     std::string traytiptext_;
     QMenu* popupmenu_ = nullptr;
     std::string helpfile_;
+    std::unique_ptr<thelpwindow> helpwindow_;
 };
 
 } // namespace zimo

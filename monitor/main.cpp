@@ -18,6 +18,7 @@
 #include "display/application.h"
 #include "display/errorbox.h"
 #include "display/fonts.h"
+#include "monitor/commandline.h"
 #include "monitor/mainform.h"
 #include "platform/alsawaveplayer.h"
 #include "platform/files.h"
@@ -32,6 +33,10 @@
 using namespace zimo;
 
 int main(int argc, char** argv) {
+    // Before anything that needs a display, so that --help works in a plain terminal.
+    if (const std::optional<int> done = RunCommandLine(argc, argv)) {
+        return *done;
+    }
     if (AnotherInstanceRuns()) {
         return 0;
     }

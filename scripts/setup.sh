@@ -6,12 +6,13 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libxcb1-dev
   xvfb xauth openbox x11-utils dbus python3-dbusmock
   fonts-liberation fonts-ipafont-gothic fontconfig
   locales iproute2
   libsndfile1-dev libasound2-dev
   trayer hsetroot imagemagick xdotool
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

@@ -8,12 +8,16 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextBrowser>
 
 #include "core/fileproblems.h"
+#include "core/paths.h"
 #include "dialogs/_attributewizardform.h"
 #include "dialogs/_eventwizardform.h"
 #include "dialogs/_propertywizardform.h"
@@ -522,6 +526,65 @@ TEST_F(MainformTest, ADragMovesTheWindowOnlyWhileTheButtonIsHeld) {
     }
     EXPECT_FALSE(WaitFor([&] { return where() != released; }, 500))
         << "the window followed the pointer after the release";
+}
+
+// The help opens from the menu and from F1, at its contents, as the program finds it:
+// beside the executable under its own name.
+TEST_F(MainformTest, F1AndTheMenuOpenTheHelpAtItsContents) {
+    Open();
+    form->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return form->isActiveWindow(); }));
+    const QUrl contents = QUrl::fromLocalFile(QString::fromStdString(form->helpfile()));
+    ASSERT_EQ(form->helpfile(), ExeFolder() + "mainform_tests.html");
+    ASSERT_TRUE(std::filesystem::exists(form->helpfile())) << "else F1 says so and waits";
+
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    thelpwindow* help = form->helpwindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return help->isVisible() && help->isActiveWindow(); }));
+    EXPECT_EQ(help->browser->source(), contents);
+    EXPECT_EQ(help->windowTitle().toStdString(), "Zimo ヘルプ");
+
+    help->browser->setSource(contents.resolved(QUrl("#wizards")));
+    help->close();
+    ASSERT_TRUE(WaitFor([&] { return !help->isVisible(); }));
+    form->action("KH1")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return help->isVisible(); }));
+    EXPECT_EQ(form->helpwindow(), help) << "one help window";
+    EXPECT_EQ(help->browser->source(), contents);
+    EXPECT_EQ(help->browser->verticalScrollBar()->value(), 0);
+}
+
+// The manual lists every command of the menu by its caption.
+TEST_F(MainformTest, TheHelpNamesEveryMenuCommand) {
+    Open();
+    form->sethelpfile(form->helpfile());
+    ASSERT_TRUE(form->ShowHelp());
+    const QString text = form->helpwindow()->browser->toPlainText();
+    std::vector<QMenu*> menus{&form->mainpopupmenu()};
+    int commands = 0;
+    while (!menus.empty()) {
+        QMenu* menu = menus.back();
+        menus.pop_back();
+        for (QAction* a : menu->actions()) {
+            if (a->menu() != nullptr) {
+                menus.push_back(a->menu());
+            }
+            if (a->isSeparator()) {
+                continue;
+            }
+            ++commands;
+            // The Iria item's caption carries the state of its handle behind " - [".
+            const QString caption = a->text().section(" - [", 0, 0);
+            EXPECT_TRUE(text.contains(caption)) << caption.toStdString();
+            const QString key = a->shortcut().toString();
+            if (!key.isEmpty()) {
+                // Beside it in the table of commands: a cell a line.
+                EXPECT_TRUE(text.contains(caption + "\n" + key)) << caption.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(commands, 40) << "the submenus were walked";
 }
 
 } // namespace

@@ -154,5 +154,65 @@ TEST_F(ProgramTest, EndedDuringTheDialWaitItEndsAtOnceWithoutDialing) {
     }
 }
 
+// The options need no display: a terminal without one, or a menu's launcher, gets its
+// answer and the program ends.
+class ProgramOptions : public ::testing::Test {
+protected:
+    struct Result {
+        std::optional<int> code;
+        std::string out;
+    };
+    Result Run(std::vector<std::string> args) {
+        ChildProcess zimo(ZIMO_PROGRAM, std::move(args),
+                          {"DISPLAY=", "XDG_CONFIG_HOME=" + folder.path() + "config"});
+        std::string out = zimo.ReadToEnd();
+        return {zimo.WaitForExit(), out};
+    }
+    TempFolder folder;
+};
+
+TEST_F(ProgramOptions, HelpAndVersionPrintAndEnd) {
+    const Result help = Run({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("Usage: zimo [OPTION]", 0), 0u) << help.out;
+    // Built, not installed: the manual is the one beside it.
+    const std::string manual = std::filesystem::path(ZIMO_PROGRAM).replace_filename("zimo.html");
+    EXPECT_NE(help.out.find("The manual: " + manual + " "), std::string::npos) << help.out;
+
+    const Result version = Run({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "Zimo " ZIMO_VERSION "\n");
+}
+
+TEST_F(ProgramOptions, AnUnknownOptionEndsWithCodeTwoAndNothingStarts) {
+    for (const std::string arg : {"--bogus", "-platform", "somefile"}) {
+        const Result refused = Run({arg});
+        EXPECT_EQ(refused.code, 2) << arg;
+        EXPECT_EQ(refused.out, "") << arg;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "config")) << "no profile was made";
+}
+
+TEST_F(ProgramOptions, AutostartIsAddedForThisProgramAndRemoved) {
+    const std::string entry = folder.path() + "config/autostart/zimo.desktop";
+    const Result added = Run({"--autostart"});
+    EXPECT_EQ(added.code, 0);
+    EXPECT_NE(added.out.find(entry), std::string::npos) << added.out;
+    const auto text = ReadWholeFile(entry);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("\nExec=" ZIMO_PROGRAM "\n"), std::string::npos) << *text;
+
+    EXPECT_EQ(Run({"--no-autostart"}).code, 0);
+    EXPECT_FALSE(std::filesystem::exists(entry));
+}
+
+TEST_F(ProgramOptions, AnAutostartEntryThatCannotBeWrittenIsToldWithCodeOne) {
+    MakeFolders(folder.path() + "config");
+    ASSERT_FALSE(WriteFileAtomically(folder.path() + "config/autostart", "a file"));
+    const Result failed = Run({"--autostart"});
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_EQ(failed.out, "");
+}
+
 } // namespace
 } // namespace zimo::test

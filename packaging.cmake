@@ -1,0 +1,24 @@
+# The Debian package: cpack -G DEB in the build folder. It installs under /usr whatever
+# the build's own install prefix.
+set(CPACK_PACKAGE_NAME zimo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "dial-up connection monitor with Japanese tariffs")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Zimo watches a dial-up Internet connection from a strip of seven animated gauge\n"
+    "panels on the desktop wallpaper: the telephone and provider time of the connection\n"
+    "and of the month, their charges by the Japanese tariffs, the send and receive rates\n"
+    "and the line state. It dials and hangs up through pppd or a simulated line, and is\n"
+    "configured in Japanese wizard dialogs.")
+set(CPACK_PACKAGE_CONTACT "Zimo maintainers <zimo@example.org>" CACHE STRING
+    "the maintainer named in the package")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+# The libraries come from what the programs link; the window system's plugin and the
+# fonts the panels and dialogs are drawn in are loaded at run time, so they are named.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ppp")
+include(CPack)

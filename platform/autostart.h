@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "platform/files.h"
+
+namespace zimo {
+
+// The desktop's autostart folder, ending with "/": "autostart/" in ConfigHome().
+std::string AutostartFolder();
+
+// The program's autostart entry: AutostartFolder() + name + ".desktop".
+std::string AutostartEntryPath(const std::string& name);
+
+// The entry that starts the program at path when the desktop session starts.
+std::string AutostartEntryText(const std::string& program);
+
+// The path quoted as the Exec key of a desktop entry wants it.
+std::string DesktopExecValue(const std::string& program);
+
+// Writes or removes the entry; removing an entry that is not there succeeds.
+WriteError AddAutostartEntry(const std::string& name, const std::string& program);
+WriteError RemoveAutostartEntry(const std::string& name);
+
+} // namespace zimo
