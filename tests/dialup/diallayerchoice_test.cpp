@@ -10,28 +10,13 @@
 #include "platform/files.h"
 #include "platform/manualclock.h"
 #include "tests/support/networkmanagermock.h"
+#include "tests/support/scopedvariable.h"
 #include "tests/support/tempfolder.h"
 
 namespace zimo {
 namespace {
 
-// Sets an environment variable for one test and puts back what was there.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        value != nullptr ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedVariable() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::ScopedVariable;
 
 TEST(ChooseDialLayer, FollowsTheVariableThenWhatIsInstalled) {
     enum Layer { Sim, Pppd, Nm };

@@ -6,41 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/scopedvariable.h"
 #include "tests/support/tempfolder.h"
 
 namespace zimo {
 namespace {
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::ScopedVariable;
 
 TEST(UserLockPathTest, RuntimeFolderWhenUsableElseAPrivateFolderInTmp) {
     test::TempFolder folder;
     test::TempFolder tmp;
-    ScopedEnv tmpdir("TMPDIR", tmp.path().c_str());
+    ScopedVariable tmpdir("TMPDIR", tmp.path().c_str());
     const std::string runtime = folder.path().substr(0, folder.path().size() - 1);
     const std::string own = tmp.path() + "/zimo-" + std::to_string(geteuid());
     struct Case {
@@ -55,7 +32,7 @@ TEST(UserLockPathTest, RuntimeFolderWhenUsableElseAPrivateFolderInTmp) {
         {runtime + "/missing", own + "/zimo.lock"},
     };
     for (const Case& c : cases) {
-        ScopedEnv set("XDG_RUNTIME_DIR", c.runtime ? c.runtime->c_str() : nullptr);
+        ScopedVariable set("XDG_RUNTIME_DIR", c.runtime ? c.runtime->c_str() : nullptr);
         EXPECT_EQ(UserLockPath("zimo"), c.expected) << c.runtime.value_or("(unset)");
     }
     struct stat st {};
@@ -67,8 +44,8 @@ TEST(UserLockPathTest, RuntimeFolderWhenUsableElseAPrivateFolderInTmp) {
 // take the lock away: there is no lock place then, rather than a shared one.
 TEST(UserLockPathTest, AFolderOthersCanWriteOrALinkGivesNoPlace) {
     test::TempFolder tmp;
-    ScopedEnv tmpdir("TMPDIR", tmp.path().c_str());
-    ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+    ScopedVariable tmpdir("TMPDIR", tmp.path().c_str());
+    ScopedVariable runtime("XDG_RUNTIME_DIR", nullptr);
     const std::string own = tmp.path() + "/zimo-" + std::to_string(geteuid());
     ASSERT_EQ(mkdir(own.c_str(), 0777), 0);
     ASSERT_EQ(chmod(own.c_str(), 0777), 0);
