@@ -217,5 +217,33 @@ TEST_F(MonthlyResetTest, AWaitingLineSurvivesARestart) {
     EXPECT_TRUE(core->settings.pendingprovider.empty());
 }
 
+// A damaged profile whose waiting month closed more than its totals hold: writing the
+// line takes the totals to the new month's floor, never below it.
+TEST_F(MonthlyResetTest, AWaitingMonthBeyondTheStoredTotalsIsHeldWithinThem) {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    AddService("a,,,,10,180,10,180,10,240,0,300,0,10,180,0,0");
+    {
+        tprofiler p("profile_mainform", Folder());
+        p.writeinteger("lastday", 1);
+        p.writeinteger("lastmonth", 12);
+        p.writeinteger("lastyear", 2026);
+        p.writeinteger("totalprovidertime", 100);
+        p.writeinteger("totalproviderbill", 500);
+        p.writestring("pendingproviderbilllog", "2026/12/01,providertime,2:00:00,900");
+        p.writeinteger("pendingproviderclosedtime", 7200);
+        p.writeinteger("pendingproviderclosedbill", 900);
+    }
+    clock.Set(2026, 12, 2, 9, 0, 0);
+    Boot();
+    EXPECT_EQ(ReadLines(Folder() + "log_bill"), (Lines{"2026/12/01,providertime,2:00:00,900"}));
+    EXPECT_EQ(core->settings.totalprovidertime, 0);
+    EXPECT_EQ(core->provider.totalproviderbill, 300);
+    EXPECT_EQ(TracesStartingWith("{Zimo} - Stored"),
+              (std::vector<std::string>{
+                  "{Zimo} - Stored pendingproviderclosedtime is out of range; read as 100",
+                  "{Zimo} - Stored pendingproviderclosedbill is out of range; read as 500",
+              }));
+}
+
 } // namespace
 } // namespace zimo::test
