@@ -59,8 +59,8 @@ void WritePendingBill(tprofiler& p, const std::string& prefix, const PendingBill
         return;
     }
     std::string lines;
-    for (const auto& line : pending.lines) {
-        lines += (lines.empty() ? "" : "\t") + line;
+    for (std::size_t i = 0; i < pending.lines.size(); ++i) {
+        lines += (i == 0 ? "" : "\t") + pending.lines[i];
     }
     p.writestring(prefix + "billlog", lines);
     p.writeint64(prefix + "closedtime", pending.closedseconds);
