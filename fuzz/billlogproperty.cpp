@@ -54,6 +54,31 @@ std::string CheckViewerFields(const std::string& line, const std::string& date,
     return {};
 }
 
+// Closes the month at its totals and writes its line as the monitor does; the totals then
+// start again from a floor of 0.
+std::string LogMonth(const std::string& path, const ClosingMonth& m, const std::string& date,
+                     bool maybelogged, std::string& line) {
+    PendingBill tel;
+    PendingBill provider;
+    BillTotals telTotals;
+    BillTotals providerTotals;
+    const bool isTel = std::string(m.kind) == "teltime";
+    PendingBill& pending = isTel ? tel : provider;
+    BillTotals& running = isTel ? telTotals : providerTotals;
+    running = {m.seconds, m.yen};
+    CloseMonth(pending, date, m.kind, running, 0);
+    pending.maybelogged = maybelogged;
+    line = pending.lines.front();
+    if (const WriteError e =
+            FlushPendingBills(path, {tel, telTotals, 0}, {provider, providerTotals, 0})) {
+        return "the closing month cannot be logged: " + *e;
+    }
+    if (!pending.empty() || running.seconds != 0 || running.yen != 0) {
+        return "the logged month's totals did not start again";
+    }
+    return {};
+}
+
 } // namespace
 
 std::string BillLogProperty(const std::string& input, const std::string& folder) {
@@ -65,23 +90,24 @@ std::string BillLogProperty(const std::string& input, const std::string& folder)
     if (!before) {
         return "a regular file was not read";
     }
-    if (const WriteError e = AppendBillLog(path, {})) {
-        return "the log cannot be rewritten: " + *e;
-    }
-    if (ReadLines(path) != before) {
-        return "rewriting the log changed its lines";
-    }
     const std::size_t end = std::strlen(input.c_str());
     const ClosingMonth m = ClosingMonthOf(end < input.size() ? input.substr(end + 1) : "");
     const std::string date = BillLogDate(m.year, m.month, m.day);
-    const std::string line = BillLogLine(date, m.kind, m.seconds, m.yen);
-    if (const WriteError e = AppendBillLog(path, {line})) {
-        return "the closing month cannot be logged: " + *e;
+    std::string line;
+    if (std::string broken = LogMonth(path, m, date, false, line); !broken.empty()) {
+        return broken;
     }
     Lines expected = *before;
     expected.push_back(line);
     if (ReadLines(path) != expected) {
         return "logging a month did not add exactly its line at the end: " + Shown(line);
+    }
+    // Left waiting by a run stopped before it saved its profile: not logged twice.
+    if (std::string broken = LogMonth(path, m, date, true, line); !broken.empty()) {
+        return broken;
+    }
+    if (ReadLines(path) != expected) {
+        return "a month left waiting, though logged, was logged again";
     }
     return CheckViewerFields(line, date, m);
 }

@@ -47,6 +47,7 @@ PendingBill ReadPendingBill(const tprofiler& p, const std::string& prefix, BillT
         start = tab + 1;
     }
     if (!pending.empty()) {
+        pending.maybelogged = true;
         pending.closedseconds = ReadClosed(p, prefix + "closedtime", running.seconds, trace);
         pending.closedyen = ReadClosed(p, prefix + "closedbill", running.yen, trace);
     }
