@@ -124,6 +124,12 @@ std::uint32_t tcolordialogex::CustomColor(int index) const {
     return ParseHex(it->substr(it->find('=') + 1));
 }
 
+void tcolordialogex::SetCustomColor(int index, std::uint32_t value) {
+    if (index >= 0 && index < kEntries) {
+        SetEntry(lines_, EntryName(index), value);
+    }
+}
+
 bool tcolordialogex::Execute(QWidget* parent) {
     // Qt's slots are shared by the whole program and change as soon as the user adds a
     // colour, so every run starts from the kept values.
@@ -147,7 +153,7 @@ bool tcolordialogex::Execute(QWidget* parent) {
         const std::uint32_t value = SameRgb(now, shown[static_cast<std::size_t>(i)])
                                         ? CustomColor(i)
                                         : static_cast<std::uint32_t>(FromQColor(QColor(now)));
-        SetEntry(lines_, EntryName(i), value);
+        SetCustomColor(i, value);
     }
     return true;
 }

@@ -35,6 +35,8 @@ public:
     // Custom colour 0 to 15 as stored; kMissing when the entry is missing or not
     // hexadecimal.
     std::uint32_t CustomColor(int index) const;
+    // Stores custom colour 0 to 15 in its entry, which is added when missing.
+    void SetCustomColor(int index, std::uint32_t value);
     const Lines& CustomColors() const { return lines_; }
     const std::string& path() const { return path_; }
 

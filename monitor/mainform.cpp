@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include "core/fileproblems.h"
 #include "core/windowseeker.h"
 #include "dialogs/programicon.h"
 #include "display/mainpanels.h"
@@ -53,6 +54,10 @@ Tmainform::Tmainform(MainformSetup setup)
     }
     core_ = std::make_unique<MonitorCore>(setup_.platform, *this);
     core_->saverequested = [this] { saveprofile(); };
+    core_->settingssaverequested = [this] {
+        core_->SaveSettings(windowprofile());
+        ReportWrite(setup_.form.fileproblems, windowprofile().path(), windowprofile().save());
+    };
     BuildMenu();
     WirePanels();
     setpopupmenu(&menu_);

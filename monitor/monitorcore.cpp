@@ -471,18 +471,26 @@ void MonitorCore::RefreshPanels() {
 }
 
 void MonitorCore::MonthlyCheck(const LocalDateTime& now) {
+    // What an earlier check could not write, or a stopped run left waiting, goes first.
+    if (FlushBillLog()) {
+        SaveSettingsNow();
+    }
     const CheckDate last{settings.lastday, settings.lastmonth, settings.lastyear};
     const CheckDate today{now.day, now.month, now.year};
-    if (ResetDue(settings.telresetday, last, today)) {
-        TelephoneReset(now);
-    }
-    if (ResetDue(settings.providerresetday, last, today)) {
-        ProviderReset(now);
-    }
-    FlushBillLog(); // what an earlier reset could not write is tried again every check
     settings.lastday = now.day;
     settings.lastmonth = now.month;
     settings.lastyear = now.year;
+    const bool tel = ResetDue(settings.telresetday, last, today);
+    const bool prov = ResetDue(settings.providerresetday, last, today);
+    if (tel) {
+        CloseTelephoneMonth(now);
+    }
+    if (prov) {
+        CloseProviderMonth(now);
+    }
+    if (tel || prov) {
+        LogClosedMonths();
+    }
 }
 
 std::string MonitorCore::BillLogPath() const {
@@ -490,39 +498,62 @@ std::string MonitorCore::BillLogPath() const {
 }
 
 void MonitorCore::TelephoneReset(const LocalDateTime& now) {
-    platform_.trace("{Zimo} - Reset Telephone Bill");
-    CloseMonth(settings.pendingtel, BillLogDate(now.year, now.month, now.day), "teltime",
-               {settings.totalteltime, telephone.totaltelbill}, TelephoneFloor(services_.lines()));
-    FlushBillLog();
+    CloseTelephoneMonth(now);
+    LogClosedMonths();
 }
 
 void MonitorCore::ProviderReset(const LocalDateTime& now) {
+    CloseProviderMonth(now);
+    LogClosedMonths();
+}
+
+void MonitorCore::CloseTelephoneMonth(const LocalDateTime& now) {
+    platform_.trace("{Zimo} - Reset Telephone Bill");
+    CloseMonth(settings.pendingtel, BillLogDate(now.year, now.month, now.day), "teltime",
+               {settings.totalteltime, telephone.totaltelbill}, TelephoneFloor(services_.lines()));
+}
+
+void MonitorCore::CloseProviderMonth(const LocalDateTime& now) {
     platform_.trace("{Zimo} - Reset Provider Bill");
     CloseMonth(settings.pendingprovider, BillLogDate(now.year, now.month, now.day), "providertime",
                {settings.totalprovidertime, provider.totalproviderbill},
                ProviderFloor(services_.lines()));
-    FlushBillLog();
 }
 
-void MonitorCore::FlushBillLog() {
+// The profile learns of the closed months before the log takes their lines, and forgets
+// them once it has: a run stopped between the two writes neither loses a month nor logs
+// one twice.
+void MonitorCore::LogClosedMonths() {
+    SaveSettingsNow();
+    if (FlushBillLog()) {
+        SaveSettingsNow();
+    }
+}
+
+void MonitorCore::SaveSettingsNow() {
+    if (settingssaverequested) {
+        settingssaverequested();
+    }
+}
+
+bool MonitorCore::FlushBillLog() {
     if (settings.pendingtel.empty() && settings.pendingprovider.empty()) {
-        return;
+        return false;
     }
     MakeFolders(platform_.profilefolder);
     BillTotals tel{settings.totalteltime, telephone.totaltelbill};
-    const WriteError telError = FlushPendingBill(BillLogPath(), settings.pendingtel, tel,
-                                                 TelephoneFloor(services_.lines()));
     BillTotals prov{settings.totalprovidertime, provider.totalproviderbill};
-    const WriteError provError = telError
-                                     ? WriteError(*telError)
-                                     : FlushPendingBill(BillLogPath(), settings.pendingprovider,
-                                                        prov, ProviderFloor(services_.lines()));
-    if (ReportWrite(platform_.fileproblems, BillLogPath(), provError)) {
-        settings.totalteltime = tel.seconds;
-        telephone.totaltelbill = tel.yen;
-        settings.totalprovidertime = prov.seconds;
-        provider.totalproviderbill = prov.yen;
+    const WriteError e = FlushPendingBills(
+        BillLogPath(), {settings.pendingtel, tel, TelephoneFloor(services_.lines())},
+        {settings.pendingprovider, prov, ProviderFloor(services_.lines())});
+    if (!ReportWrite(platform_.fileproblems, BillLogPath(), e)) {
+        return false;
     }
+    settings.totalteltime = tel.seconds;
+    telephone.totaltelbill = tel.yen;
+    settings.totalprovidertime = prov.seconds;
+    provider.totalproviderbill = prov.yen;
+    return true;
 }
 
 } // namespace zimo

@@ -95,6 +95,9 @@ public:
 
     // The window's saveprofile, which the disconnect handling runs.
     std::function<void()> saverequested;
+    // Writes the settings (SaveSettings) to the monitor's profile file at once, without
+    // the window's own keys: a month's close reaches the disk before its bill log line.
+    std::function<void()> settingssaverequested;
 
     // The monitor's fields.
     MonitorSettings settings;
@@ -131,7 +134,12 @@ private:
     void AutoDisconnectStep(const ClockReading& now);
     void RunPrograms(const std::array<std::string, 4>& paths, const char* trace);
     std::string BillLogPath() const;
-    void FlushBillLog();
+    void CloseTelephoneMonth(const LocalDateTime& now);
+    void CloseProviderMonth(const LocalDateTime& now);
+    void LogClosedMonths();
+    void SaveSettingsNow();
+    // True when waiting lines went into the log, and so the totals changed.
+    bool FlushBillLog();
 
     MonitorPlatform platform_;
     MonitorView& view_;

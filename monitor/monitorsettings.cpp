@@ -23,8 +23,22 @@ std::int64_t ReadTotal(const tprofiler& p, const char* key,
     return 0;
 }
 
+// What a waiting month closed is part of the running total. Beyond it (a damaged profile)
+// it would take the total below zero once the line is written, so it is held within it.
+std::int64_t ReadClosed(const tprofiler& p, const std::string& key, std::int64_t total,
+                        const std::function<void(const std::string&)>& trace) {
+    const std::int64_t closed = p.readint64(key, 0);
+    if (closed >= 0 && closed <= total) {
+        return closed;
+    }
+    trace("{Zimo} - Stored " + key + " is out of range; read as " +
+          std::to_string(closed < 0 ? 0 : total));
+    return closed < 0 ? 0 : total;
+}
+
 // The waiting lines are kept in one value, a tab between two: no bill log line holds one.
-PendingBill ReadPendingBill(const tprofiler& p, const std::string& prefix) {
+PendingBill ReadPendingBill(const tprofiler& p, const std::string& prefix, BillTotals running,
+                            const std::function<void(const std::string&)>& trace) {
     PendingBill pending;
     const std::string lines = p.readstring(prefix + "billlog", "");
     for (std::size_t start = 0; !lines.empty() && start <= lines.size();) {
@@ -32,8 +46,11 @@ PendingBill ReadPendingBill(const tprofiler& p, const std::string& prefix) {
         pending.lines.push_back(lines.substr(start, tab - start));
         start = tab + 1;
     }
-    pending.closedseconds = p.readint64(prefix + "closedtime", 0);
-    pending.closedyen = p.readint64(prefix + "closedbill", 0);
+    if (!pending.empty()) {
+        pending.maybelogged = true;
+        pending.closedseconds = ReadClosed(p, prefix + "closedtime", running.seconds, trace);
+        pending.closedyen = ReadClosed(p, prefix + "closedbill", running.yen, trace);
+    }
     return pending;
 }
 
@@ -43,8 +60,8 @@ void WritePendingBill(tprofiler& p, const std::string& prefix, const PendingBill
         return;
     }
     std::string lines;
-    for (const auto& line : pending.lines) {
-        lines += (lines.empty() ? "" : "\t") + line;
+    for (std::size_t i = 0; i < pending.lines.size(); ++i) {
+        lines += (i == 0 ? "" : "\t") + pending.lines[i];
     }
     p.writestring(prefix + "billlog", lines);
     p.writeint64(prefix + "closedtime", pending.closedseconds);
@@ -88,8 +105,9 @@ MonitorSettings ReadMonitorSettings(const tprofiler& p, int today, int thismonth
     }
     s.vertical = p.readbool("vertical", false);
     s.paneldisplaymode = p.readbool("paneldisplaymode", false);
-    s.pendingtel = ReadPendingBill(p, "pendingtel");
-    s.pendingprovider = ReadPendingBill(p, "pendingprovider");
+    s.pendingtel = ReadPendingBill(p, "pendingtel", {s.totalteltime, s.totaltelbill}, trace);
+    s.pendingprovider =
+        ReadPendingBill(p, "pendingprovider", {s.totalprovidertime, s.totalproviderbill}, trace);
     return s;
 }
 

@@ -51,7 +51,8 @@ inline constexpr const char* PanelTimerIntervalKey = "panelcontroltimer_interval
 
 // Reads every key; today's day, month and year are the defaults of the last check. A
 // stored total that is negative, beyond 64 bits or not a number reads as 0, and trace
-// gets one line naming its key.
+// gets one line naming its key; so does what a waiting month closed beyond its total,
+// which is read as that total.
 MonitorSettings ReadMonitorSettings(const tprofiler& profile, int today, int thismonth,
                                     const std::function<void(const std::string&)>& trace);
 

@@ -54,15 +54,6 @@ std::string BillLogLine(const std::string& date, const char* kind, long long sec
            std::to_string(yen);
 }
 
-WriteError AppendBillLog(const std::string& path, const Lines& lines) {
-    LineFile log = ReadLineFile(path);
-    if (!log.error.empty()) {
-        return "not written, to keep the log as it is: " + log.error;
-    }
-    log.lines.insert(log.lines.end(), lines.begin(), lines.end());
-    return WriteLines(path, log.lines);
-}
-
 void CloseMonth(PendingBill& pending, const std::string& date, const char* kind, BillTotals running,
                 std::int64_t floor) {
     const bool first = pending.empty();
@@ -73,17 +64,44 @@ void CloseMonth(PendingBill& pending, const std::string& date, const char* kind,
     pending.closedyen = running.yen;
 }
 
-WriteError FlushPendingBill(const std::string& logpath, PendingBill& pending, BillTotals& running,
-                            std::int64_t floor) {
-    if (pending.empty()) {
+namespace {
+
+bool EndsWith(const Lines& log, const Lines& tail) {
+    return log.size() >= tail.size() && std::equal(tail.rbegin(), tail.rend(), log.rbegin());
+}
+
+void StartAgain(BillAccount& a) {
+    if (a.pending.empty()) {
+        return;
+    }
+    a.running.seconds -= a.pending.closedseconds;
+    a.running.yen = a.floor + a.running.yen - a.pending.closedyen;
+    a.pending = {};
+}
+
+} // namespace
+
+WriteError FlushPendingBills(const std::string& logpath, BillAccount tel, BillAccount provider) {
+    Lines waiting = tel.pending.lines;
+    waiting.insert(waiting.end(), provider.pending.lines.begin(), provider.pending.lines.end());
+    if (waiting.empty()) {
         return {};
     }
-    if (WriteError e = AppendBillLog(logpath, pending.lines)) {
-        return e;
+    LineFile log = ReadLineFile(logpath);
+    if (!log.error.empty()) {
+        return "not written, to keep the log as it is: " + log.error;
     }
-    running.seconds -= pending.closedseconds;
-    running.yen = floor + running.yen - pending.closedyen;
-    pending = {};
+    const bool maybelogged = tel.pending.maybelogged || provider.pending.maybelogged;
+    if (!maybelogged || !EndsWith(log.lines, waiting)) {
+        // Known now not to be in the log, whether this write works or not.
+        tel.pending.maybelogged = provider.pending.maybelogged = false;
+        log.lines.insert(log.lines.end(), waiting.begin(), waiting.end());
+        if (WriteError e = WriteLines(logpath, log.lines)) {
+            return e;
+        }
+    }
+    StartAgain(tel);
+    StartAgain(provider);
     return {};
 }
 

@@ -29,10 +29,6 @@ std::int64_t ProviderFloor(const Lines& services);
 std::string BillLogLine(const std::string& date, const char* kind, long long seconds,
                         long long yen);
 
-// Appends the lines to the log, rewriting the file atomically. On failure the old log
-// stays; a log that is there but cannot be read is never rewritten.
-WriteError AppendBillLog(const std::string& path, const Lines& lines);
-
 // The lines of closed months that the bill log could not take yet, and how much of the
 // running totals they account for. A month's totals are taken off only once its line is
 // in the log, so a log that cannot be written loses no month and logs none twice.
@@ -40,6 +36,9 @@ struct PendingBill {
     Lines lines;
     std::int64_t closedseconds = 0; // the running time at the last close
     std::int64_t closedyen = 0;     // the running charge at the last close
+    // Read from the profile: a run stopped after writing the log and before saving its
+    // profile left the lines waiting, though the log has them.
+    bool maybelogged = false;
     bool empty() const { return lines.empty(); }
 };
 
@@ -48,16 +47,26 @@ struct BillTotals {
     std::int64_t yen = 0;
 };
 
+// One kind's waiting months, the running totals they are part of, and the floor the new
+// month starts from.
+struct BillAccount {
+    PendingBill& pending;
+    BillTotals& running;
+    std::int64_t floor = 0;
+};
+
 // Closes the month at the running totals: its line joins those still waiting. A month
 // that closes while an earlier one waits holds what came after that one, on top of the
 // floor it would have started from.
 void CloseMonth(PendingBill& pending, const std::string& date, const char* kind, BillTotals running,
                 std::int64_t floor);
 
-// Writes the waiting lines. Once they are in the log, the totals start again from floor
-// with what came after the last close, and nothing waits any more.
-WriteError FlushPendingBill(const std::string& logpath, PendingBill& pending, BillTotals& running,
-                            std::int64_t floor);
+// Writes the waiting lines of both kinds, the telephone's first, in one write. Once they
+// are in the log, each kind's totals start again from its floor with what came after its
+// last close, and nothing waits any more. The log is rewritten atomically: on failure the
+// old one stays, and one that is there but cannot be read is never rewritten. Lines that
+// may be logged already are not written again when the log ends with them.
+WriteError FlushPendingBills(const std::string& logpath, BillAccount tel, BillAccount provider);
 
 // Today's date in the locale's short format, with no "," to shift the log's fields.
 std::string BillLogDate(int year, int month, int day);

@@ -182,7 +182,18 @@ protected:
         };
         core = std::make_unique<MonitorCore>(platform, view);
         view.settings = &core->settings;
-        core->saverequested = [this] { ++saves; };
+        core->saverequested = [this] {
+            ++saves;
+            if (onsave) {
+                onsave();
+            }
+        };
+        core->settingssaverequested = [this] {
+            ++settingssaves;
+            if (onsave) {
+                onsave();
+            }
+        };
         core->Start(*profile);
     }
 
@@ -234,6 +245,8 @@ protected:
     std::function<void()> duringwait; // what the user does while the dial waits
     int stepmilliseconds = 0;         // of the simulated line: 0 dials at once
     int saves = 0;
+    int settingssaves = 0;
+    std::function<void()> onsave;  // what a save does besides counting; nothing reaches the disk
     std::vector<std::string> told; // what the user was told of files
     FileProblems problems{[this](const std::string& m) { told.push_back(m); },
                           [this](const std::string& l) { traces.push_back(l); }};

@@ -1,6 +1,8 @@
 #include "monitor/monthlyreset.h"
 
 #include <QLocale>
+#include <filesystem>
+#include <map>
 
 #include "core/text.h"
 
@@ -65,6 +67,69 @@ TEST(BillLog, LineAndDateHaveTheirFixedShape) {
 }
 
 class MonthlyResetTest : public MonitorFixture {};
+
+using StoredFiles = std::map<std::string, std::string>;
+
+StoredFiles FilesIn(const std::string& folder) {
+    StoredFiles files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[entry.path().filename().string()] =
+                ReadWholeFile(entry.path().string()).value_or("");
+        }
+    }
+    return files;
+}
+
+void PutFiles(const std::string& folder, const StoredFiles& files) {
+    for (const auto& [name, bytes] : FilesIn(folder)) {
+        std::filesystem::remove(folder + name);
+    }
+    for (const auto& [name, bytes] : files) {
+        ASSERT_FALSE(WriteFileAtomically(folder + name, bytes));
+    }
+}
+
+// Wherever a run is killed while it closes the month, the next start logs each closed
+// month exactly once and starts the totals from the new month's floor.
+TEST_F(MonthlyResetTest, AKillWhileTheMonthClosesNeitherLosesNorRepeatsItsLines) {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    AddService("a,,,,10,180,10,180,10,240,1,300,0,10,180,0,0");
+    {
+        tprofiler p("profile_mainform", Folder());
+        p.writeinteger("lastday", 30);
+        p.writeinteger("lastmonth", 11);
+        p.writeinteger("totalteltime", 3600);
+        p.writeinteger("totaltelbill", 5000);
+        p.writeinteger("totalprovidertime", 7200);
+        p.writeinteger("totalproviderbill", 900);
+    }
+    clock.Set(2026, 12, 1, 9, 0, 0);
+    std::vector<StoredFiles> kills; // what the disk holds at each moment a kill may come
+    onsave = [this, &kills] {
+        kills.push_back(FilesIn(Folder()));
+        core->SaveSettings(*profile);
+        EXPECT_FALSE(profile->save());
+        kills.push_back(FilesIn(Folder()));
+    };
+    Boot();
+    Second();
+    kills.push_back(FilesIn(Folder()));
+    onsave = nullptr;
+    for (std::size_t i = 0; i < kills.size(); ++i) {
+        core.reset();
+        profile.reset();
+        PutFiles(Folder(), kills[i]);
+        Boot();
+        Seconds(2);
+        EXPECT_EQ(ReadLines(Folder() + "log_bill"),
+                  (Lines{"2026/12/01,teltime,1:00:00,5000", "2026/12/01,providertime,2:00:00,900"}))
+            << "killed at moment " << i;
+        EXPECT_EQ(core->settings.totalprovidertime, 0) << "killed at moment " << i;
+        EXPECT_EQ(core->telephone.totaltelbill, 1800) << "killed at moment " << i;
+        EXPECT_EQ(core->provider.totalproviderbill, 300) << "killed at moment " << i;
+    }
+}
 
 TEST_F(MonthlyResetTest, StartInANewMonthLogsOneLinePerKindAndFloorsTheTotals) {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
@@ -215,6 +280,34 @@ TEST_F(MonthlyResetTest, AWaitingLineSurvivesARestart) {
     EXPECT_EQ(core->settings.totalprovidertime, 0);
     EXPECT_EQ(core->provider.totalproviderbill, 300);
     EXPECT_TRUE(core->settings.pendingprovider.empty());
+}
+
+// A damaged profile whose waiting month closed more than its totals hold: writing the
+// line takes the totals to the new month's floor, never below it.
+TEST_F(MonthlyResetTest, AWaitingMonthBeyondTheStoredTotalsIsHeldWithinThem) {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    AddService("a,,,,10,180,10,180,10,240,0,300,0,10,180,0,0");
+    {
+        tprofiler p("profile_mainform", Folder());
+        p.writeinteger("lastday", 1);
+        p.writeinteger("lastmonth", 12);
+        p.writeinteger("lastyear", 2026);
+        p.writeinteger("totalprovidertime", 100);
+        p.writeinteger("totalproviderbill", 500);
+        p.writestring("pendingproviderbilllog", "2026/12/01,providertime,2:00:00,900");
+        p.writeinteger("pendingproviderclosedtime", 7200);
+        p.writeinteger("pendingproviderclosedbill", 900);
+    }
+    clock.Set(2026, 12, 2, 9, 0, 0);
+    Boot();
+    EXPECT_EQ(ReadLines(Folder() + "log_bill"), (Lines{"2026/12/01,providertime,2:00:00,900"}));
+    EXPECT_EQ(core->settings.totalprovidertime, 0);
+    EXPECT_EQ(core->provider.totalproviderbill, 300);
+    EXPECT_EQ(TracesStartingWith("{Zimo} - Stored"),
+              (std::vector<std::string>{
+                  "{Zimo} - Stored pendingproviderclosedtime is out of range; read as 100",
+                  "{Zimo} - Stored pendingproviderclosedbill is out of range; read as 500",
+              }));
 }
 
 } // namespace

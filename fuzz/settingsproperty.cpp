@@ -1,0 +1,162 @@
+#include <utility>
+#include <vector>
+
+#include "core/profiler.h"
+#include "fuzz/monitorproperties.h"
+#include "fuzz/property.h"
+#include "monitor/monitorsettings.h"
+
+namespace zimo::fuzz {
+
+namespace {
+
+constexpr const char* kName = "profile_mainform";
+constexpr int kToday = 15;
+constexpr int kThisMonth = 6;
+
+using Field = std::pair<std::string, std::string>;
+
+void AddPending(std::vector<Field>& f, const std::string& prefix, const PendingBill& p) {
+    std::string lines;
+    for (const auto& line : p.lines) {
+        lines += "[" + line + "]";
+    }
+    f.emplace_back(prefix + " lines", lines);
+    f.emplace_back(prefix + " closed",
+                   std::to_string(p.closedseconds) + " s " + std::to_string(p.closedyen) + " yen");
+}
+
+// Every setting by name, as text, so two readings compare field by field.
+std::vector<Field> FieldsOf(const MonitorSettings& s) {
+    std::vector<Field> f;
+    const auto add = [&f](const char* name, auto value) {
+        f.emplace_back(name, std::to_string(value));
+    };
+    add("currentelementindex", s.currentelementindex);
+    add("autoconnect", s.autoconnect);
+    add("autoconnecttime", s.autoconnecttime);
+    add("autodisconnect", s.autodisconnect);
+    add("autodisconnecttime", s.autodisconnecttime);
+    add("shutdownatautodisconnect", s.shutdownatautodisconnect);
+    add("lowflowcautionlimitcount", s.lowflowcautionlimitcount);
+    add("lowflowcautionlimitrate", s.lowflowcautionlimitrate);
+    add("noflowoperationtype", s.noflowoperationtype);
+    add("noflowlimitcount", s.noflowlimitcount);
+    add("telresetday", s.telresetday);
+    add("providerresetday", s.providerresetday);
+    add("lastday", s.lastday);
+    add("lastmonth", s.lastmonth);
+    add("lastyear", s.lastyear);
+    add("totalteltime", s.totalteltime);
+    add("totalprovidertime", s.totalprovidertime);
+    add("totaltelbill", s.totaltelbill);
+    add("totalproviderbill", s.totalproviderbill);
+    add("panelcontroltimerinterval", s.panelcontroltimerinterval);
+    add("rasratepanelvisible", s.rasratepanelvisible);
+    add("vertical", s.vertical);
+    add("paneldisplaymode", s.paneldisplaymode);
+    f.emplace_back("wavefileatlowflow", s.wavefileatlowflow);
+    f.emplace_back("wavefileatconnected", s.wavefileatconnected);
+    f.emplace_back("wavefileatdisconnected", s.wavefileatdisconnected);
+    for (int i = 0; i < 4; ++i) {
+        f.emplace_back("executablefileatconnected" + std::to_string(i),
+                       s.executablefileatconnected[i]);
+        f.emplace_back("executablefileatdisconnected" + std::to_string(i),
+                       s.executablefileatdisconnected[i]);
+    }
+    AddPending(f, "pendingtel", s.pendingtel);
+    AddPending(f, "pendingprovider", s.pendingprovider);
+    return f;
+}
+
+// Waiting lines go to the bill log, where a tab or a line break would make other lines,
+// and what they close is part of the running totals.
+std::string CheckPending(const char* kind, const PendingBill& p, std::int64_t seconds,
+                         std::int64_t yen) {
+    for (const auto& line : p.lines) {
+        if (HoldsLineBreak(line) || line.find('\t') != std::string::npos) {
+            return std::string("a waiting ") + kind + " line holds a tab or a line break";
+        }
+    }
+    if (!p.empty() && (p.closedseconds < 0 || p.closedseconds > seconds || p.closedyen < 0 ||
+                       p.closedyen > yen)) {
+        return std::string("the waiting ") + kind + " month closed " +
+               std::to_string(p.closedseconds) + " s and " + std::to_string(p.closedyen) +
+               " yen of running totals of " + std::to_string(seconds) + " s and " +
+               std::to_string(yen) + " yen";
+    }
+    return {};
+}
+
+std::string CheckRanges(const MonitorSettings& s) {
+    for (const std::int64_t total :
+         {s.totalteltime, s.totalprovidertime, s.totaltelbill, s.totalproviderbill}) {
+        if (total < 0) {
+            return "a month's total read as negative";
+        }
+    }
+    for (const auto& [name, value] : FieldsOf(s)) {
+        if (HoldsLineBreak(value)) {
+            return name + " holds a line break or a zero byte";
+        }
+    }
+    if (std::string broken =
+            CheckPending("telephone", s.pendingtel, s.totalteltime, s.totaltelbill);
+        !broken.empty()) {
+        return broken;
+    }
+    return CheckPending("provider", s.pendingprovider, s.totalprovidertime, s.totalproviderbill);
+}
+
+MonitorSettings ReadBack(const tprofiler& p) {
+    return ReadMonitorSettings(p, kToday, kThisMonth, [](const std::string&) {});
+}
+
+// Writes the settings as the monitor saves them; the day of the check is the one read,
+// so that nothing but the settings themselves can differ.
+WriteError WriteBack(tprofiler& p, const MonitorSettings& s) {
+    WriteMonitorSettings(p, s, s.lastday, s.lastmonth, s.lastyear, {});
+    return p.save();
+}
+
+} // namespace
+
+std::string MonitorSettingsProperty(const std::string& input, const std::string& folder) {
+    if (const WriteError e = WriteFileAtomically(folder + kName, input)) {
+        return "cannot set up the file: " + *e;
+    }
+    MonitorSettings first;
+    {
+        tprofiler p(kName, folder);
+        if (!p.readerror().empty()) {
+            return "a regular file was not read: " + p.readerror();
+        }
+        first = ReadBack(p);
+        if (std::string broken = CheckRanges(first); !broken.empty()) {
+            return broken;
+        }
+        if (const WriteError e = WriteBack(p, first)) {
+            return "the settings cannot be saved: " + *e;
+        }
+    }
+    const std::string saved = ReadWholeFile(folder + kName).value_or("<missing>");
+    tprofiler p(kName, folder);
+    const MonitorSettings second = ReadBack(p);
+    const std::vector<Field> before = FieldsOf(first);
+    const std::vector<Field> after = FieldsOf(second);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i].second != after[i].second) {
+            return Changed(before[i].first + " written and read again", before[i].second,
+                           after[i].second);
+        }
+    }
+    if (const WriteError e = WriteBack(p, second)) {
+        return "the settings cannot be saved again: " + *e;
+    }
+    if (ReadWholeFile(folder + kName).value_or("<missing>") != saved) {
+        return "saving the same settings again wrote another file";
+    }
+    return {};
+}
+
+} // namespace zimo::fuzz

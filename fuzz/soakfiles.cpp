@@ -1,0 +1,184 @@
+#include "fuzz/soakfiles.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <set>
+#include <sys/stat.h>
+
+#include "core/profiler.h"
+#include "fuzz/billrow.h"
+#include "tariff/servicelist.h"
+
+namespace zimo::fuzz {
+
+namespace {
+
+constexpr const char* kProfile = "profile_mainform";
+
+// The regular files of a folder, without the hidden parts of writes in progress.
+std::vector<std::string> StoredFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        struct stat st {};
+        if (name[0] != '.' && stat((folder + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            names.push_back(name);
+        }
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::set<std::string> KeysOf(const Lines& lines) {
+    std::set<std::string> keys;
+    for (const auto& line : lines) {
+        keys.insert(line.substr(0, line.find(',')));
+    }
+    return keys;
+}
+
+// A complete save of a profile: whole lines of key and value, and every key that a
+// complete save of it held.
+std::string CheckProfile(const std::string& text, const std::optional<std::string>& reference) {
+    if (!text.empty() && text.substr(text.size() - 2) != "\r\n") {
+        return "the last line is cut";
+    }
+    const Lines lines = SplitLines(text);
+    for (const auto& line : lines) {
+        if (line.find(',') == std::string::npos) {
+            return "a line without a value: " + line;
+        }
+    }
+    if (reference) {
+        const std::set<std::string> have = KeysOf(lines);
+        for (const auto& key : KeysOf(SplitLines(*reference))) {
+            if (have.count(key) == 0) {
+                return "the key " + key + " is missing";
+            }
+        }
+    }
+    return {};
+}
+
+// The old log with whole bill lines after it.
+std::string CheckBillLog(const std::string& text, const std::optional<std::string>& old) {
+    if (!text.empty() && text.substr(text.size() - 2) != "\r\n") {
+        return "the last line is cut";
+    }
+    const Lines lines = SplitLines(text);
+    const Lines before = old ? SplitLines(*old) : Lines{};
+    if (lines.size() < before.size() || !std::equal(before.begin(), before.end(), lines.begin())) {
+        return "the old lines are not all kept";
+    }
+    for (std::size_t i = before.size(); i < lines.size(); ++i) {
+        BillRow row;
+        if (!ReadBillRow(lines[i], row)) {
+            return "a new line is not a bill line: " + lines[i];
+        }
+    }
+    return {};
+}
+
+std::string CheckFile(const std::string& name, const std::string& text,
+                      const std::optional<std::string>& old,
+                      const std::optional<std::string>& reference) {
+    if (old && text == *old) {
+        return {};
+    }
+    if (name == "element_raslist" || name == "simulated_line") {
+        return "changed, though nothing in it changed";
+    }
+    if (name == "log_bill") {
+        return CheckBillLog(text, old);
+    }
+    if (name.rfind("profile_", 0) == 0) {
+        return CheckProfile(text, reference);
+    }
+    return !text.empty() && text.substr(text.size() - 2) != "\r\n" ? "the last line is cut" : "";
+}
+
+int CountKind(const Lines& lines, const std::string& kind) {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        BillRow row;
+        return ReadBillRow(l, row) && row.kind == kind;
+    }));
+}
+
+// Every month the soak closed is logged once, or waits in the profile to be logged.
+std::string CheckMonths(const std::string& folder, int resets, int thismonth) {
+    const Lines log = ReadLines(folder + "log_bill").value_or(Lines{});
+    const tprofiler profile(folder + kProfile, folder);
+    const int expected = resets - (MonthClosed(folder, thismonth) ? 0 : 1);
+    for (const std::string kind : {"teltime", "providertime"}) {
+        const std::string prefix = kind == "teltime" ? "pendingtel" : "pendingprovider";
+        const std::string waiting = profile.readstring(prefix + "billlog", "");
+        const int count = CountKind(log, kind) + (waiting.empty() ? 0 : 1) +
+                          static_cast<int>(std::count(waiting.begin(), waiting.end(), '\t'));
+        if (count != expected) {
+            return std::to_string(count) + " " + kind + " months where the profile has closed " +
+                   std::to_string(expected) +
+                   (count > expected ? ": a month is logged twice, or will be at the next start"
+                                     : ": a closed month is missing");
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<Damage> CheckStoredFiles(const std::string& folder, const std::string& before,
+                                     const std::string& reference, int resets, int thismonth) {
+    std::vector<Damage> found;
+    const std::vector<std::string> now = StoredFiles(folder);
+    for (const auto& name : StoredFiles(before)) {
+        if (std::find(now.begin(), now.end(), name) == now.end()) {
+            found.push_back({name, "lost"});
+        }
+    }
+    for (const auto& name : now) {
+        const FileContent content = ReadFile(folder + name);
+        if (content.outcome != FileContent::Outcome::Read) {
+            found.push_back({name, "cannot be read: " + content.error});
+            continue;
+        }
+        const std::string why = CheckFile(name, content.text, ReadWholeFile(before + name),
+                                          ReadWholeFile(reference + name));
+        if (!why.empty()) {
+            found.push_back({name, why});
+        }
+    }
+    servicelist services(folder + "element_raslist");
+    services.Load();
+    if (!services.readerror().empty()) {
+        found.push_back({"element_raslist", services.readerror()});
+    }
+    if (std::string why = CheckMonths(folder, resets, thismonth); !why.empty()) {
+        found.push_back({"log_bill", why});
+    }
+    return found;
+}
+
+WriteError RewindLastCheck(const std::string& folder, int thismonth, int thisyear) {
+    tprofiler profile(folder + kProfile, folder);
+    if (!profile.readerror().empty()) {
+        return profile.readerror();
+    }
+    profile.writeinteger("telresetday", 1);
+    profile.writeinteger("providerresetday", 1);
+    profile.writeinteger("lastday", 28);
+    profile.writeinteger("lastmonth", thismonth == 1 ? 12 : thismonth - 1);
+    profile.writeinteger("lastyear", thismonth == 1 ? thisyear - 1 : thisyear);
+    return profile.save();
+}
+
+bool MonthClosed(const std::string& folder, int thismonth) {
+    const tprofiler profile(folder + kProfile, folder);
+    return profile.readinteger("lastmonth", 0) == thismonth;
+}
+
+} // namespace zimo::fuzz

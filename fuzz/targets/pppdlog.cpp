@@ -1,0 +1,6 @@
+#include "fuzz/dialupproperties.h"
+#include "fuzz/fuzzentry.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return zimo::fuzz::RunFuzzInput(data, size, zimo::fuzz::PppdLogProperty);
+}

@@ -1,0 +1,6 @@
+#include "fuzz/fuzzentry.h"
+#include "fuzz/serviceproperties.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return zimo::fuzz::RunFuzzInput(data, size, zimo::fuzz::ServiceLineProperty);
+}

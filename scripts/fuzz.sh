@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang's libFuzzer into build-fuzz/ and runs each for
+# SECONDS (default 60). What adds coverage joins fuzz/corpus/TARGET/; an input that
+# breaks a property or crashes is kept in fuzz/crashes/TARGET/, where the test suite
+# replays it. Prints each target's executions and coverage.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+targets=(profile servicelist serviceline billlog monitorsettings simulatedline pppdlog customcolors)
+
+./scripts/setup.sh
+sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ -DZIMO_FUZZ=ON \
+  -DCMAKE_CXX_FLAGS="$sanitizers -fno-omit-frame-pointer" >/dev/null
+cmake --build build-fuzz --target zimo_fuzz_targets
+
+# The properties' files go to a scratch folder in memory, removed at the end.
+scratch=$(mktemp -d "$( [ -w /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/zimo-fuzz-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch
+export UBSAN_OPTIONS=print_stacktrace=1
+
+broken=0
+summary=()
+for t in "${targets[@]}"; do
+  corpus=fuzz/corpus/$t
+  crashes=fuzz/crashes/$t
+  found=$scratch/found-$t
+  mkdir -p "$corpus" "$crashes" "$found"
+  log=build-fuzz/fuzz-$t.log
+  echo "== $t: $seconds s"
+  status=0
+  "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$crashes/" "$found" "$corpus" >"$log" 2>&1 || status=$?
+  # Only what adds coverage is kept, so the stored corpus stays small.
+  "build-fuzz/fuzz/fuzz_$t" -merge=1 "$corpus" "$found" >>"$log" 2>&1 || true
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1 || true)
+  line="$t: ${runs:-?} executions in $seconds s, ${cov:-no coverage line}, corpus $(find "$corpus" -type f | wc -l) inputs"
+  if [ "$status" -ne 0 ]; then
+    broken=$((broken + 1))
+    line="$line, BROKEN (see $log and $crashes/)"
+    grep -m 3 -E 'property broken|ERROR: |runtime error' "$log" || true
+  fi
+  summary+=("$line")
+done
+
+echo
+printf '%s\n' "${summary[@]}"
+[ "$broken" -eq 0 ] || { echo "$broken target(s) broken" >&2; exit 1; }

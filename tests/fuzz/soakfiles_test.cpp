@@ -1,0 +1,102 @@
+#include "fuzz/soakfiles.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "core/linefile.h"
+#include "platform/files.h"
+#include "tariff/scrambler.h"
+#include "tests/support/tempfolder.h"
+
+namespace zimo::test {
+namespace {
+
+constexpr int kThisMonth = 6;
+
+void Put(const std::string& folder, const std::string& name, const std::string& text) {
+    ASSERT_FALSE(WriteFileAtomically(folder + name, text));
+}
+
+// A profile folder after a complete run in June: the month closed once.
+void PutCompleteRun(const std::string& folder) {
+    Put(folder, "profile_mainform", "lastmonth,6\r\nlastday,1\r\ntotalteltime,0\r\n");
+    Put(folder, "profile_statuspanel", "visible,1\r\n");
+    Put(folder, "element_raslist", ScrambleLine("isp,taro,pw,,10,180") + "\r\n");
+    Put(folder, "log_bill",
+        "2026/06/01,teltime,1:00:00,100\r\n2026/06/01,providertime,2:00:00,900\r\n");
+}
+
+std::vector<std::string> DamagedFiles(const std::function<void(const std::string&)>& kill) {
+    TempFolder before;
+    TempFolder now;
+    PutCompleteRun(before.path());
+    PutCompleteRun(now.path());
+    kill(now.path());
+    std::vector<std::string> names;
+    for (const auto& d :
+         fuzz::CheckStoredFiles(now.path(), before.path(), before.path(), 1, kThisMonth)) {
+        names.push_back(d.file);
+    }
+    return names;
+}
+
+// The soak counts damage only where a file lost what it held or a month's lines disagree
+// with the profile.
+TEST(SoakFiles, TellOldOrNewContentsFromDamage) {
+    using Names = std::vector<std::string>;
+    const std::pair<const char*, std::function<void(const std::string&)>> kills[] = {
+        {"before anything was saved", [](const std::string&) {}},
+        {"after a complete save",
+         [](const std::string& f) {
+             Put(f, "profile_mainform", "totalteltime,60\r\nlastmonth,6\r\nlastday,2\r\n");
+         }},
+        {"after a cut save",
+         [](const std::string& f) {
+             Put(f, "profile_mainform", "lastmonth,6\r\nlastday,1\r\ntot");
+         }},
+        {"after a save that lost a key",
+         [](const std::string& f) { Put(f, "profile_mainform", "lastmonth,6\r\nlastday,1\r\n"); }},
+        {"after the services changed",
+         [](const std::string& f) { Put(f, "element_raslist", ScrambleLine("isp") + "\r\n"); }},
+        {"after the log went",
+         [](const std::string& f) { std::filesystem::remove(f + "log_bill"); }},
+        {"after the month was logged twice",
+         [](const std::string& f) {
+             Put(f, "log_bill",
+                 "2026/06/01,teltime,1:00:00,100\r\n2026/06/01,providertime,2:00:00,900\r\n"
+                 "2026/06/01,teltime,1:00:00,100\r\n2026/06/01,providertime,2:00:00,900\r\n");
+         }},
+        {"after the log took a month the profile does not know as closed",
+         [](const std::string& f) {
+             Put(f, "profile_mainform", "lastmonth,5\r\nlastday,28\r\ntotalteltime,0\r\n");
+         }},
+    };
+    const Names expected[] = {
+        {},
+        {},
+        {"profile_mainform"},
+        {"profile_mainform"},
+        {"element_raslist"},
+        {"log_bill", "log_bill"},
+        {"log_bill"},
+        {"log_bill"},
+    };
+    for (std::size_t i = 0; i < std::size(kills); ++i) {
+        EXPECT_EQ(DamagedFiles(kills[i].second), expected[i]) << kills[i].first;
+    }
+}
+
+TEST(SoakFiles, ARewoundProfileClosesTheMonthAtTheNextStart) {
+    TempFolder folder;
+    PutCompleteRun(folder.path());
+    EXPECT_TRUE(fuzz::MonthClosed(folder.path(), kThisMonth));
+    ASSERT_FALSE(fuzz::RewindLastCheck(folder.path(), kThisMonth, 2026));
+    EXPECT_FALSE(fuzz::MonthClosed(folder.path(), kThisMonth));
+    const Lines lines = ReadLines(folder.file("profile_mainform")).value_or(Lines{});
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "lastmonth,5"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "telresetday,1"), lines.end());
+}
+
+} // namespace
+} // namespace zimo::test
