@@ -1,4 +1,6 @@
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include "display/fonts.h"
@@ -65,6 +67,51 @@ TEST(Fonts, TextInksOnlyItsCellInItsColour) {
         }
     }
     EXPECT_GT(inked, 20);
+}
+
+// The ink of every text, drawn black on white, is the painter's own drawing of it,
+// whether the face lays the text out anew or blends in what it kept of it.
+TEST(Fonts, AFaceDrawsWhatThePainterDraws) {
+    const tfont fonts[] = {{"Arial", 8, {}},
+                           {"Arial", 8, {true, false, false, false}},
+                           {"Arial", 9, {false, true, false, false}},
+                           {"Arial", 8, {false, false, true, true}},
+                           {"ＭＳ Ｐゴシック", 9, {}}};
+    // Enough texts to push the first ones out of what a face keeps, then those again.
+    const char* texts[] = {"21,867B/sec", "0:00:05", "0 00 05", "Time Plus",   "テレホーダイ",
+                           "57,600bps",   "0:00:05", "",        "21,867B/sec", "1B/sec"};
+    for (const tfont& font : fonts) {
+        tfontface face;
+        face.Use(font);
+        const QFont styled = ToQFont(font, true);
+        for (const char* text : texts) {
+            SCOPED_TRACE(font.name + " " + std::to_string(FontStyleToCode(font.style)) + " \"" +
+                         text + "\"");
+            const QString s = QString::fromUtf8(text);
+            EXPECT_EQ(face.TextWidthOf(text),
+                      QFontMetrics(ToQFont(font, false)).horizontalAdvance(s));
+            tbitmapex drawn;
+            SetSize(drawn, 90, 24);
+            FillRect(drawn, 0, 0, 90, 24, 16777215);
+            face.Draw(drawn, 6, 3, text, 0);
+            QImage painted(90, 24, QImage::Format_Alpha8);
+            painted.fill(0);
+            {
+                QPainter painter(&painted);
+                painter.setFont(styled);
+                painter.setPen(Qt::black);
+                painter.drawText(6, 3 + QFontMetrics(styled).ascent(), s);
+            }
+            int differing = 0;
+            for (int y = 0; y < 24; ++y) {
+                for (int x = 0; x < 90; ++x) {
+                    const int expected = 255 - painted.constScanLine(y)[x];
+                    differing += drawn.GetPixel(x, y) != MakeColor(expected, expected, expected);
+                }
+            }
+            EXPECT_EQ(differing, 0);
+        }
+    }
 }
 
 } // namespace
