@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/scenecounters.h"
+#include "core/text.h"
 #include "display/backgroundowner.h"
 #include "display/fonts.h"
 #include "display/graphicops.h"
@@ -111,6 +112,22 @@ void RatePanelAnimate(benchmark::State& state) {
     }
 }
 BENCHMARK(RatePanelAnimate);
+
+// A rate's value text as it changes at every frame: composed from single glyphs in a
+// face without style, laid out in a bold one.
+void ChangingValueText(benchmark::State& state) {
+    tfontface face;
+    face.Use({"Arial", 8, {state.range(0) != 0, false, false, false}});
+    tbitmapex bitmap;
+    SetSize(bitmap, 73, 30);
+    std::int64_t rate = 21000;
+    for (auto _ : state) {
+        const std::string text = GroupDigits(std::to_string(++rate)) + "B/sec";
+        face.Draw(bitmap, 73 - face.TextWidthOf(text) - 3, 17, text, 255);
+        benchmark::DoNotOptimize(bitmap.Bits());
+    }
+}
+BENCHMARK(ChangingValueText)->ArgName("bold")->Arg(0)->Arg(1);
 
 // The same pixels as one panel (73 x 30, rows of 220 bytes), or seven.
 void MemcpyPanelPixels(benchmark::State& state) {

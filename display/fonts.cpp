@@ -95,6 +95,10 @@ void tfontface::Use(const tfont& font) {
     // Room for glyphs that reach beyond their advance (italics, overhangs).
     margin_ = height_;
     inks_ = {};
+    plainglyphs_ = font.style == tfontstyle{};
+    if (plainglyphs_) {
+        glyphs_.Reset(styled_, ascent_, height_, margin_);
+    }
     ready_ = true;
 }
 
@@ -114,9 +118,14 @@ const tfontface::Ink& tfontface::Prepare(const std::string& text) {
     return *oldest;
 }
 
-// One layout gives the glyphs and their advance; the painter draws those very glyphs, as
+// A number or another plain text is composed from glyphs drawn before. Otherwise one
+// layout gives the glyphs and their advance; the painter draws those very glyphs, as
 // its own text drawing would after laying the text out again.
 void tfontface::Lay(Ink& ink, const std::string& text) {
+    ink.text = text;
+    if (plainglyphs_ && glyphs_.Compose(text, ink.coverage, ink.width)) {
+        return;
+    }
     const QString s = QString::fromStdString(text);
     QTextLayout layout(s, styled_);
     layout.setCacheEnabled(true);
@@ -124,7 +133,6 @@ void tfontface::Lay(Ink& ink, const std::string& text) {
     QTextLine line = layout.createLine();
     layout.endLayout();
     const int styledwidth = line.isValid() ? qRound(line.horizontalAdvance()) : 0;
-    ink.text = text;
     ink.width = plainwidths_ ? styledwidth : plainmetrics_.horizontalAdvance(s);
     const QSize size(styledwidth + 2 * margin_, height_ + margin_);
     if (ink.coverage.size() != size) {

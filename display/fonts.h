@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include "display/bitmapex.h"
+#include "display/glyphtext.h"
 
 namespace zimo {
 
@@ -85,6 +86,8 @@ private:
     int height_ = 0;
     int margin_ = 0;
     std::array<Ink, kKept> inks_;
+    bool plainglyphs_ = false; // no style: texts may be composed from single glyphs
+    tglyphtext glyphs_;
     unsigned uses_ = 0;
 };
 

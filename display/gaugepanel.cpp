@@ -169,7 +169,21 @@ void tgaugepanel::CopyToCanvas() {
     // Outside a paint event the blit goes out with the next one, which shows the
     // finished image as it stands and does not compose again.
     blitpending_ = true;
+    auto* owner = dynamic_cast<tbackgroundowner*>(parentWidget());
+    if (owner != nullptr && owner->PutPanelPicture(*this, compose_)) {
+        // On the screen at once, without the toolkit's repaint of the window.
+        unbuffered_ = true;
+        return;
+    }
+    unbuffered_ = false;
     update();
+}
+
+void tgaugepanel::BufferPicture() {
+    if (blitpending_ && unbuffered_) {
+        unbuffered_ = false;
+        update();
+    }
 }
 
 void tgaugepanel::paintEvent(QPaintEvent*) {
@@ -178,11 +192,13 @@ void tgaugepanel::paintEvent(QPaintEvent*) {
     const bool composed = compose_.GetWidth() == width() && compose_.GetHeight() == height();
     if ((blitpending_ || updatelock_) && composed) {
         blitpending_ = false;
+        unbuffered_ = false;
         CopyToCanvas();
     } else if (!updatelock_) {
         // Nothing to show yet, or the layers went since the blit was asked for (a new
         // background capture): compose now, or the panel's area stays unpainted.
         blitpending_ = false;
+        unbuffered_ = false;
         Paint();
     }
     activepainter_ = nullptr;
@@ -193,6 +209,7 @@ void tgaugepanel::paintEvent(QPaintEvent*) {
 // and is composed anew anyway.)
 void tgaugepanel::moveEvent(QMoveEvent*) {
     blitpending_ = false;
+    unbuffered_ = false;
 }
 
 void tgaugepanel::ReleaseLayers() {
@@ -205,6 +222,9 @@ void tgaugepanel::ReleaseLayers() {
 
 void tgaugepanel::RebuildLayers() {
     dirty_ = true;
+    // The finished picture goes with the layers: the next paint event composes anew.
+    blitpending_ = false;
+    unbuffered_ = false;
     ReleaseLayers();
     if (visible_) {
         BuildBackground();

@@ -153,6 +153,9 @@ public:
     const tbitmapex& GaugeCutLayer() const { return gaugecut_; }
     const tbitmapex& MaskLayer() const { return mask_; }
     int ScreenDepth() const { return setup_.screendepth; }
+    // When the last picture went to the screen past the toolkit's buffer of the window,
+    // asks for a paint event that puts it there too.
+    void BufferPicture();
     bool IsLoaded() const { return loaded_; }
     bool UpdateLocked() const { return updatelock_; }
 
@@ -268,7 +271,8 @@ private:
     tbitmapex mask_;
 
     QPainter* activepainter_ = nullptr; // set while the widget paints
-    bool blitpending_ = false;
+    bool blitpending_ = false;          // the finished picture awaits a paint event
+    bool unbuffered_ = false;           // and it is on the screen already
     bool pressed_ = false;
 };
 

@@ -93,6 +93,23 @@ void tseethrough::CopyClientArea() {
     captured_ = true;
 }
 
+bool tseethrough::PutPicture(const QWidget& panel, const tbitmapex& picture) {
+    if (desktop_ == nullptr || !window_.isVisible() || panel.parentWidget() != &window_ ||
+        picture.BitCount() != 24 || picture.GetWidth() != panel.width() ||
+        picture.GetHeight() != panel.height()) {
+        return false;
+    }
+    return desktop_->PutImage(window_, panel.pos(), WrapPixels(picture));
+}
+
+void tseethrough::Exposed() {
+    for (QObject* child : window_.children()) {
+        if (auto* panel = dynamic_cast<tgaugepanel*>(child); panel != nullptr) {
+            panel->BufferPicture();
+        }
+    }
+}
+
 bool tseethrough::FirstPaint() {
     if (!firstpaint_) {
         return false;

@@ -35,6 +35,12 @@ public:
     // The start of the window's paint: a pending erase, then the erased background
     // (nothing at all while the erase is skipped).
     void PaintBackground(QPainter& painter);
+    // The panel's picture put into the window at once; false when it cannot be.
+    bool PutPicture(const QWidget& panel, const tbitmapex& picture);
+    // The window came into view again: the toolkit shows it from its own buffer, so every
+    // panel whose last picture went straight to the screen paints it there first.
+    void Exposed();
+
     // The first paint takes the capture without hiding anything and builds every gauge
     // panel; true only then.
     bool FirstPaint();
