@@ -77,6 +77,7 @@ void tgaugepanel::Repaint() {
 
 void tgaugepanel::setVisible(bool visible) {
     const bool changed = visible != visible_;
+    shown_.Forget();
     visible_ = visible;
     QWidget::setVisible(visible);
     if (changed) {
@@ -160,6 +161,15 @@ void tgaugepanel::PaintLayers() {
     CopyToCanvas();
 }
 
+tbackgroundowner* tgaugepanel::Owner() const {
+    if (parentWidget() != ownerparent_) {
+        auto* self = const_cast<tgaugepanel*>(this);
+        self->ownerparent_ = parentWidget();
+        self->owner_ = dynamic_cast<tbackgroundowner*>(parentWidget());
+    }
+    return owner_;
+}
+
 void tgaugepanel::CopyToCanvas() {
     if (activepainter_ != nullptr) {
         activepainter_->drawImage(0, 0, WrapPixels(std::as_const(compose_)), 0, 0, width(),
@@ -169,12 +179,17 @@ void tgaugepanel::CopyToCanvas() {
     // Outside a paint event the blit goes out with the next one, which shows the
     // finished image as it stands and does not compose again.
     blitpending_ = true;
-    auto* owner = dynamic_cast<tbackgroundowner*>(parentWidget());
-    if (owner != nullptr && owner->PutPanelPicture(*this, compose_)) {
-        // On the screen at once, without the toolkit's repaint of the window.
-        unbuffered_ = true;
-        return;
+    if (tbackgroundowner* owner = Owner(); owner != nullptr) {
+        // On the screen at once, without the toolkit's repaint of the window, and only
+        // what changed.
+        const QRect part = shown_.Changed(compose_);
+        if (part.isEmpty() || owner->PutPanelPicture(*this, compose_, part)) {
+            shown_.Remember(compose_);
+            unbuffered_ = unbuffered_ || !part.isEmpty();
+            return;
+        }
     }
+    shown_.Forget();
     unbuffered_ = false;
     update();
 }
@@ -186,7 +201,7 @@ void tgaugepanel::BufferPicture() {
     }
 }
 
-void tgaugepanel::paintEvent(QPaintEvent*) {
+void tgaugepanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     activepainter_ = &painter;
     const bool composed = compose_.GetWidth() == width() && compose_.GetHeight() == height();
@@ -202,6 +217,13 @@ void tgaugepanel::paintEvent(QPaintEvent*) {
         Paint();
     }
     activepainter_ = nullptr;
+    // What was painted goes to the screen with this paint.
+    if (event->region().contains(rect()) && compose_.GetWidth() == width() &&
+        compose_.GetHeight() == height()) {
+        shown_.Remember(compose_);
+    } else {
+        shown_.Forget();
+    }
 }
 
 // A picture composed before the panel moved holds the background of the old place: the
@@ -210,6 +232,12 @@ void tgaugepanel::paintEvent(QPaintEvent*) {
 void tgaugepanel::moveEvent(QMoveEvent*) {
     blitpending_ = false;
     unbuffered_ = false;
+    shown_.Forget();
+}
+
+// Where the panel stands now the screen shows what the toolkit painted there.
+void tgaugepanel::resizeEvent(QResizeEvent*) {
+    shown_.Forget();
 }
 
 void tgaugepanel::ReleaseLayers() {
@@ -243,7 +271,7 @@ void tgaugepanel::BuildBackground() {
     const bool colormode = IsColorMode(setup_.screendepth);
     tbitmapex wash;
     BuildWashLayer(wash, w, h, interlace_);
-    const auto* owner = dynamic_cast<const tbackgroundowner*>(parentWidget());
+    const tbackgroundowner* owner = Owner();
     if (transparentbackground_ && owner != nullptr) {
         const tbitmapex* capture = owner->BackgroundCapture();
         if (!destroying_ && capture != nullptr) {

@@ -11,11 +11,13 @@
 #include "display/bitmapex.h"
 #include "display/fonts.h"
 #include "display/gaugedrawing.h"
+#include "display/shownpicture.h"
 
 class QPainter;
 
 namespace zimo {
 
+class tbackgroundowner;
 class tprofiler;
 class FileProblems;
 
@@ -162,6 +164,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -211,6 +214,7 @@ private:
     void BuildGaugeLayer();
     void ReleaseLayers();
     void CopyToCanvas();
+    tbackgroundowner* Owner() const;
     [[noreturn]] void PaintFailed();
     QPoint ScreenOrigin() const;
     void ReadHibernation();
@@ -273,6 +277,9 @@ private:
     QPainter* activepainter_ = nullptr; // set while the widget paints
     bool blitpending_ = false;          // the finished picture awaits a paint event
     bool unbuffered_ = false;           // and it is on the screen already
+    tshownpicture shown_;               // what the screen shows at the panel's place
+    QWidget* ownerparent_ = nullptr;    // the parent the owner below was found for
+    tbackgroundowner* owner_ = nullptr;
     bool pressed_ = false;
 };
 

@@ -35,8 +35,9 @@ public:
     // The start of the window's paint: a pending erase, then the erased background
     // (nothing at all while the erase is skipped).
     void PaintBackground(QPainter& painter);
-    // The panel's picture put into the window at once; false when it cannot be.
-    bool PutPicture(const QWidget& panel, const tbitmapex& picture);
+    // That part of the panel's picture put into the window at once; false when it cannot
+    // be.
+    bool PutPicture(const QWidget& panel, const tbitmapex& picture, const QRect& part);
     // The window came into view again: the toolkit shows it from its own buffer, so every
     // panel whose last picture went straight to the screen paints it there first.
     void Exposed();

@@ -24,8 +24,9 @@ public:
     }
 
     const tbitmapex* BackgroundCapture() const override { return seethrough_.Capture(); }
-    bool PutPanelPicture(const QWidget& panel, const tbitmapex& picture) override {
-        return seethrough_.PutPicture(panel, picture);
+    bool PutPanelPicture(const QWidget& panel, const tbitmapex& picture,
+                         const QRect& part) override {
+        return seethrough_.PutPicture(panel, picture, part);
     }
     void CaptureBackground() { seethrough_.CaptureBackground(); }
     void RefreshBackground() { seethrough_.RefreshBackground(); }

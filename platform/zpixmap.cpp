@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace zimo {
 
@@ -108,9 +109,16 @@ bool ImageToZPixmap(const QImage& image, const ZPixmapFormat& format,
     // Blue in the lowest byte of the pixel's value.
     const int order[4] = {format.msbfirst ? bytes - 1 : 0, format.msbfirst ? bytes - 2 : 1,
                           format.msbfirst ? bytes - 3 : 2, 0};
+    const bool bgrx = source == QImage::Format_BGR888 && bytes == 4 && !format.msbfirst;
     for (int y = 0; y < image.height(); ++y) {
         const uchar* row = image.constScanLine(y);
         std::uint8_t* to = out.data() + stride * static_cast<std::size_t>(y);
+        if (bgrx) { // the common case: the bytes as they are, a fourth one unused
+            for (int x = 0; x < image.width(); ++x, to += 4, row += 3) {
+                std::memcpy(to, row, 3);
+            }
+            continue;
+        }
         for (int x = 0; x < image.width(); ++x, to += bytes) {
             std::uint8_t bgr[3];
             ReadBGR(row, source, x, bgr);
