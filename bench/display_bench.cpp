@@ -97,18 +97,22 @@ void SevenPanelFrame(benchmark::State& state) {
 }
 BENCHMARK(SevenPanelFrame);
 
+// The rate panel's frame while its value moves: a sample once a second, and the shown
+// rate stepping towards it in every frame.
 void RatePanelAnimate(benchmark::State& state) {
     Window w;
     auto& rate = static_cast<trassizepanel&>(*w.panels[5]);
+    rate.SetVisible(true);
+    rate.setstepdivisor(30);
     rate.ActivityStarted();
     std::int64_t tick = 0;
     for (auto _ : state) {
-        // A sample once every 30 ticks, as at 30 frames a second.
         if (++tick % 30 == 0) {
-            w.counters.sent += 4000;
+            w.counters.sent += 4000 + (tick / 30 % 7) * 1500;
             w.clock.AdvanceSecond();
         }
         rate.Animate();
+        benchmark::DoNotOptimize(rate.ComposeLayer().Bits());
     }
 }
 BENCHMARK(RatePanelAnimate);

@@ -63,6 +63,26 @@ int CellHeight(const QFont& plain) {
     return metrics.ascent() + std::max(metrics.descent(), BoxDescent(plain));
 }
 
+// The ink's rows and columns that hold any.
+QRect InkedPart(const QImage& coverage) {
+    int left = coverage.width();
+    int right = -1;
+    int top = coverage.height();
+    int bottom = -1;
+    for (int y = 0; y < coverage.height(); ++y) {
+        const uchar* row = coverage.constScanLine(y);
+        for (int x = 0; x < coverage.width(); ++x) {
+            if (row[x] != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 } // namespace
 
 int TextWidthOf(const std::string& text, const tfont& font) {
@@ -123,7 +143,7 @@ const tfontface::Ink& tfontface::Prepare(const std::string& text) {
 // its own text drawing would after laying the text out again.
 void tfontface::Lay(Ink& ink, const std::string& text) {
     ink.text = text;
-    if (plainglyphs_ && glyphs_.Compose(text, ink.coverage, ink.width)) {
+    if (plainglyphs_ && glyphs_.Compose(text, ink.coverage, ink.width, ink.inked)) {
         return;
     }
     const QString s = QString::fromStdString(text);
@@ -139,6 +159,7 @@ void tfontface::Lay(Ink& ink, const std::string& text) {
         ink.coverage = QImage(size, QImage::Format_Alpha8);
     }
     ink.coverage.fill(0);
+    ink.inked = QRect();
     if (!line.isValid()) {
         return;
     }
@@ -148,6 +169,8 @@ void tfontface::Lay(Ink& ink, const std::string& text) {
         // The glyph runs' lines end a pixel short of the text's own.
         painter.setFont(styled_);
         painter.drawText(margin_, ascent_, s);
+        painter.end();
+        ink.inked = InkedPart(ink.coverage);
         return;
     }
     // Cells are placed by their top; glyph runs by the line's top, from its baseline.
@@ -155,6 +178,8 @@ void tfontface::Lay(Ink& ink, const std::string& text) {
     for (const QGlyphRun& run : layout.glyphRuns()) {
         painter.drawGlyphRun(origin, run);
     }
+    painter.end();
+    ink.inked = InkedPart(ink.coverage);
 }
 
 int tfontface::TextWidthOf(const std::string& text) {
@@ -165,19 +190,21 @@ void tfontface::Draw(tbitmapex& bitmap, int x, int y, const std::string& text, t
     if (bitmap.BitCount() != 24) {
         throw EtbitmapexInvalidDIB();
     }
-    const QImage& coverage = Prepare(text).coverage;
+    const Ink& prepared = Prepare(text);
+    const QImage& coverage = prepared.coverage;
     const int ink[3] = {BlueOf(color), GreenOf(color), RedOf(color)};
     std::uint8_t* bits = bitmap.MutableBits();
     const int left = x - margin_;
-    for (int row = 0; row < coverage.height(); ++row) {
+    const QRect inked = prepared.inked;
+    const int from = std::max(inked.left(), -left);
+    const int to = std::min(inked.right() + 1, bitmap.GetWidth() - left);
+    for (int row = inked.top(); row <= inked.bottom(); ++row) {
         const int ty = y + row;
         if (ty < 0 || ty >= bitmap.GetHeight()) {
             continue;
         }
         const uchar* cover = coverage.constScanLine(row);
         std::uint8_t* line = bits + bitmap.RowOffset(ty);
-        const int from = std::max(0, -left);
-        const int to = std::min(coverage.width(), bitmap.GetWidth() - left);
         for (int i = from; i < to; ++i) {
             const int a = cover[i];
             if (a == 0) {

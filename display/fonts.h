@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QRect>
 
 #include "display/bitmapex.h"
 #include "display/glyphtext.h"
@@ -69,6 +70,7 @@ private:
         std::string text;
         int width = 0; // measured without the style
         QImage coverage;
+        QRect inked;          // the part of coverage that holds any ink
         unsigned lastuse = 0; // 0: holds nothing
     };
     static constexpr int kKept = 4;

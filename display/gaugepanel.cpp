@@ -1,6 +1,7 @@
 #include "display/gaugepanel.h"
 
 #include <cstdlib>
+#include <limits>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -99,8 +100,11 @@ void tgaugepanel::Animate() {
     Paint();
 }
 
+// The window's place and the panel's within it: what mapToGlobal gives, without asking
+// the window system at every frame.
 QPoint tgaugepanel::ScreenOrigin() const {
-    return mapToGlobal(QPoint(0, 0));
+    const QWidget* top = window();
+    return top->geometry().topLeft() + mapTo(top, QPoint(0, 0));
 }
 
 void tgaugepanel::Paint() {
@@ -136,21 +140,24 @@ void tgaugepanel::PaintLayers() {
         recorded_ = true;
         RebuildLayers();
     }
-    DrawBitmap(compose_, background_);
-    DrawGauge();
+    ApplyMaxRules();
     const bool center = !center_.empty() && centervisible_;
     const bool title = !title_.empty() && titlevisible_;
     const bool value = !value_.empty() && valuevisible_;
-    if (center) {
-        centerface_.Use(centerfont_);
-        centerface_.Draw(compose_, (w - centerface_.TextWidthOf(center_)) / 2,
-                         (h - centerface_.TextHeight()) / 2, center_, centercolor_);
+    tbasekey key{layersgeneration_,
+                 BarShown() ? GaugeCutOffset(position_, max_, w) : std::numeric_limits<int>::min(),
+                 center ? center_ : std::string(),
+                 centercolor_,
+                 centerfont_,
+                 title ? title_ : std::string(),
+                 blinksignal_ ? 255 : titlecolor_,
+                 titlefont_,
+                 beveling_ == bldouble ? 1 : 0};
+    if (!(key == basekey_) || base_.GetWidth() != w || base_.GetHeight() != h) {
+        BuildBase(key);
+        basekey_ = std::move(key);
     }
-    if (title) {
-        titleface_.Use(titlefont_);
-        titleface_.Draw(compose_, 3, beveling_ == bldouble ? 1 : 0, title_,
-                        blinksignal_ ? 255 : titlecolor_);
-    }
+    DrawBitmap(compose_, base_);
     if (value) {
         valueface_.Use(valuefont_);
         valueface_.Draw(compose_, w - valueface_.TextWidthOf(value_) - 3,
@@ -168,6 +175,21 @@ tbackgroundowner* tgaugepanel::Owner() const {
         self->owner_ = dynamic_cast<tbackgroundowner*>(parentWidget());
     }
     return owner_;
+}
+
+void tgaugepanel::BuildBase(const tbasekey& key) {
+    SetSize(base_, width(), height());
+    DrawBitmap(base_, background_);
+    MergeGaugeOnto(base_);
+    if (!key.center.empty()) {
+        centerface_.Use(centerfont_);
+        centerface_.Draw(base_, (width() - centerface_.TextWidthOf(center_)) / 2,
+                         (height() - centerface_.TextHeight()) / 2, center_, centercolor_);
+    }
+    if (!key.title.empty()) {
+        titleface_.Use(titlefont_);
+        titleface_.Draw(base_, 3, key.titletop, title_, key.titlecolor);
+    }
 }
 
 void tgaugepanel::CopyToCanvas() {
@@ -246,10 +268,12 @@ void tgaugepanel::ReleaseLayers() {
     gauge_.Assign(nullptr);
     gaugecut_.Assign(nullptr);
     mask_.Assign(nullptr);
+    base_.Assign(nullptr);
 }
 
 void tgaugepanel::RebuildLayers() {
     dirty_ = true;
+    ++layersgeneration_;
     // The finished picture goes with the layers: the next paint event composes anew.
     blitpending_ = false;
     unbuffered_ = false;
@@ -315,18 +339,29 @@ void tgaugepanel::BuildGaugeLayer() {
     }
 }
 
-void tgaugepanel::DrawGauge() {
+void tgaugepanel::ApplyMaxRules() {
     if (maxautoadjust_ && position_ > max_) {
         max_ = position_;
     }
     if (maxautofix_ && max_ * 0.1 > position_) {
         max_ = position_;
     }
-    if (!gaugevisible_ || max_ == 0 || position_ < 1) {
-        return;
+}
+
+bool tgaugepanel::BarShown() const {
+    return gaugevisible_ && max_ != 0 && position_ >= 1;
+}
+
+void tgaugepanel::MergeGaugeOnto(tbitmapex& picture) {
+    if (BarShown()) {
+        MergeGauge(picture, gauge_, gaugecut_, mask_, GaugeCutOffset(position_, max_, width()),
+                   width(), height());
     }
-    MergeGauge(compose_, gauge_, gaugecut_, mask_, GaugeCutOffset(position_, max_, width()),
-               width(), height());
+}
+
+void tgaugepanel::DrawGauge() {
+    ApplyMaxRules();
+    MergeGaugeOnto(compose_);
 }
 
 void tgaugepanel::mousePressEvent(QMouseEvent* event) {

@@ -209,8 +209,27 @@ private:
         assigned = v;
         (this->*apply)(field, v);
     }
+    // What the picture beneath the value text is made of: the layers' generation, the
+    // bar's edge and the centre and title texts.
+    struct tbasekey {
+        unsigned layers = 0;
+        int edge = 0; // the bar's cut offset; a value that no bar has when there is none
+        std::string center;
+        tcolor centercolor = 0;
+        tfont centerfont;
+        std::string title;
+        tcolor titlecolor = 0;
+        tfont titlefont;
+        int titletop = 0;
+        bool operator==(const tbasekey&) const = default;
+    };
+
     void Repaint();
     void PaintLayers();
+    void ApplyMaxRules();
+    bool BarShown() const;
+    void MergeGaugeOnto(tbitmapex& picture);
+    void BuildBase(const tbasekey& key);
     void BuildGaugeLayer();
     void ReleaseLayers();
     void CopyToCanvas();
@@ -273,6 +292,11 @@ private:
     tbitmapex gauge_;
     tbitmapex gaugecut_;
     tbitmapex mask_;
+    // Background, bar, centre and title as they stood at the last paint: a paint whose
+    // value alone changed starts from it.
+    tbitmapex base_;
+    tbasekey basekey_;
+    unsigned layersgeneration_ = 1;
 
     QPainter* activepainter_ = nullptr; // set while the widget paints
     bool blitpending_ = false;          // the finished picture awaits a paint event

@@ -100,7 +100,9 @@ const tglyphtext::Glyph& tglyphtext::GlyphOf(char c) {
     if (advances.size() != 1 || advance != std::round(advance)) {
         return g;
     }
-    g = {1, indexes[0], static_cast<int>(advance)};
+    g.state = 1;
+    g.index = indexes[0];
+    g.advance = static_cast<int>(advance);
     return g;
 }
 
@@ -122,11 +124,13 @@ bool tglyphtext::PairFits(char a, char b) {
 // Drawn by the painter at its offset in an image as tall as the text's, so that it is cut
 // where the text's would be.
 const tglyphtext::Ink& tglyphtext::InkOf(char c, int subpixel) {
-    const int key = (c - kFirst) * kSubpixels + subpixel;
-    if (const auto found = inks_.find(key); found != inks_.end()) {
-        return found->second;
+    Glyph& g = glyphs_[static_cast<std::size_t>(c - kFirst)];
+    if (g.inks.empty()) {
+        g.inks.assign(kSubpixels, -1);
     }
-    const Glyph& g = GlyphOf(c);
+    if (g.inks[subpixel] >= 0) {
+        return inks_[static_cast<std::size_t>(g.inks[subpixel])];
+    }
     const int reach = g.advance / kSubpixels + 2 * margin_ + 2;
     QImage drawn(reach, cellheight_ + margin_, QImage::Format_Alpha8);
     drawn.fill(0);
@@ -163,10 +167,12 @@ const tglyphtext::Ink& tglyphtext::InkOf(char c, int subpixel) {
             ink.alpha.insert(ink.alpha.end(), row + left, row + right + 1);
         }
     }
-    return inks_.emplace(key, std::move(ink)).first->second;
+    g.inks[subpixel] = static_cast<int>(inks_.size());
+    inks_.push_back(std::move(ink));
+    return inks_.back();
 }
 
-bool tglyphtext::Compose(const std::string& text, QImage& coverage, int& width) {
+bool tglyphtext::Compose(const std::string& text, QImage& coverage, int& width, QRect& inked) {
     if (!usable_) {
         return false;
     }
@@ -185,11 +191,13 @@ bool tglyphtext::Compose(const std::string& text, QImage& coverage, int& width) 
         coverage = QImage(size, QImage::Format_Alpha8);
     }
     coverage.fill(0);
+    inked = QRect();
     int x = 0;
     for (const char c : text) {
         const Ink& ink = InkOf(c, x % kSubpixels);
         const int left = margin_ + x / kSubpixels + ink.left;
         x += GlyphOf(c).advance;
+        inked |= QRect(left, ink.top, ink.width, ink.height) & QRect(QPoint(), size);
         for (int row = 0; row < ink.height; ++row) {
             uchar* to = coverage.scanLine(ink.top + row);
             const std::uint8_t* from = ink.alpha.data() + row * ink.width;

@@ -2,13 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <QFont>
 #include <QImage>
 #include <QRawFont>
+#include <QRect>
 
 namespace zimo {
 
@@ -24,9 +25,9 @@ public:
     // pixels right of the text's origin in an image of height cellheight + margin.
     void Reset(const QFont& font, int ascent, int cellheight, int margin);
 
-    // The text's advance and its ink, into coverage (reused when its size fits); false
-    // when the text is not one this can compose.
-    bool Compose(const std::string& text, QImage& coverage, int& width);
+    // The text's advance, its ink into coverage (reused when its size fits) and the part
+    // of it that holds any; false when the text is not one this can compose.
+    bool Compose(const std::string& text, QImage& coverage, int& width, QRect& inked);
 
 private:
     static constexpr int kFirst = 0x20; // printable ASCII only
@@ -35,7 +36,8 @@ private:
     struct Glyph {
         std::uint8_t state = 0; // 0 not looked at, 1 usable, 2 not
         quint32 index = 0;
-        int advance = 0; // in 1/64 pixel
+        int advance = 0;       // in 1/64 pixel
+        std::vector<int> inks; // per sub-pixel offset, the place of its ink; -1 none yet
     };
     // A glyph's ink at one sub-pixel offset, cut to where it has any.
     struct Ink {
@@ -58,7 +60,7 @@ private:
     int margin_ = 0;
     std::array<Glyph, kCount> glyphs_{};
     std::vector<std::uint8_t> pairs_; // kCount * kCount, states as for glyphs
-    std::unordered_map<int, Ink> inks_;
+    std::deque<Ink> inks_;
 };
 
 } // namespace zimo

@@ -102,6 +102,7 @@ X11DesktopServices::X11DesktopServices(xcb_connection_t* connection, xcb_window_
         (attributes.p ? attributes.p->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection_);
+    maxrequestbytes_ = std::size_t{xcb_get_maximum_request_length(connection_)} * 4;
     // The images of one pass of the event loop go out together, before it waits.
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &context_, [this] {
@@ -346,8 +347,7 @@ bool X11DesktopServices::PutImage(QWidget& window, QPoint at, const QImage& imag
         target = targets_.emplace(id, Target{depth, FormatOf(depth)}).first;
     }
     const Target& t = target->second;
-    if (!ImageToZPixmap(image, t.format, pixels_) ||
-        pixels_.size() + 32 > std::size_t{xcb_get_maximum_request_length(connection_)} * 4) {
+    if (!ImageToZPixmap(image, t.format, pixels_) || pixels_.size() + 32 > maxrequestbytes_) {
         return false;
     }
     xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, id, ContextFor(id, t.depth),
