@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/scenecounters.h"
+#include "core/text.h"
 #include "display/backgroundowner.h"
 #include "display/fonts.h"
 #include "display/graphicops.h"
@@ -96,21 +97,41 @@ void SevenPanelFrame(benchmark::State& state) {
 }
 BENCHMARK(SevenPanelFrame);
 
+// The rate panel's frame while its value moves: a sample once a second, and the shown
+// rate stepping towards it in every frame.
 void RatePanelAnimate(benchmark::State& state) {
     Window w;
     auto& rate = static_cast<trassizepanel&>(*w.panels[5]);
+    rate.SetVisible(true);
+    rate.setstepdivisor(30);
     rate.ActivityStarted();
     std::int64_t tick = 0;
     for (auto _ : state) {
-        // A sample once every 30 ticks, as at 30 frames a second.
         if (++tick % 30 == 0) {
-            w.counters.sent += 4000;
+            w.counters.sent += 4000 + (tick / 30 % 7) * 1500;
             w.clock.AdvanceSecond();
         }
         rate.Animate();
+        benchmark::DoNotOptimize(rate.ComposeLayer().Bits());
     }
 }
 BENCHMARK(RatePanelAnimate);
+
+// A rate's value text as it changes at every frame: composed from single glyphs in a
+// face without style, laid out in a bold one.
+void ChangingValueText(benchmark::State& state) {
+    tfontface face;
+    face.Use({"Arial", 8, {state.range(0) != 0, false, false, false}});
+    tbitmapex bitmap;
+    SetSize(bitmap, 73, 30);
+    std::int64_t rate = 21000;
+    for (auto _ : state) {
+        const std::string text = GroupDigits(std::to_string(++rate)) + "B/sec";
+        face.Draw(bitmap, 73 - face.TextWidthOf(text) - 3, 17, text, 255);
+        benchmark::DoNotOptimize(bitmap.Bits());
+    }
+}
+BENCHMARK(ChangingValueText)->ArgName("bold")->Arg(0)->Arg(1);
 
 // The same pixels as one panel (73 x 30, rows of 220 bytes), or seven.
 void MemcpyPanelPixels(benchmark::State& state) {

@@ -5,8 +5,10 @@
 #include <cstdint>
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
+#include <QTextLayout>
 
 namespace zimo {
 
@@ -61,6 +63,26 @@ int CellHeight(const QFont& plain) {
     return metrics.ascent() + std::max(metrics.descent(), BoxDescent(plain));
 }
 
+// The ink's rows and columns that hold any.
+QRect InkedPart(const QImage& coverage) {
+    int left = coverage.width();
+    int right = -1;
+    int top = coverage.height();
+    int bottom = -1;
+    for (int y = 0; y < coverage.height(); ++y) {
+        const uchar* row = coverage.constScanLine(y);
+        for (int x = 0; x < coverage.width(); ++x) {
+            if (row[x] != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 } // namespace
 
 int TextWidthOf(const std::string& text, const tfont& font) {
@@ -85,56 +107,104 @@ void tfontface::Use(const tfont& font) {
     font_ = font;
     styled_ = ToQFont(font, true);
     plain_ = ToQFont(font, false);
+    // Underline and strikeout only draw lines; bold and italic change the advances.
+    plainwidths_ = !font.style.bold && !font.style.italic;
     plainmetrics_ = QFontMetrics(plain_);
-    styledmetrics_ = QFontMetrics(styled_);
     height_ = CellHeight(plain_);
     ascent_ = QFontMetrics(styled_).ascent();
-    text_.clear();
-    coverage_ = QImage();
+    // Room for glyphs that reach beyond their advance (italics, overhangs).
+    margin_ = height_;
+    inks_ = {};
+    plainglyphs_ = font.style == tfontstyle{};
+    if (plainglyphs_) {
+        glyphs_.Reset(styled_, ascent_, height_, margin_);
+    }
     ready_ = true;
 }
 
-void tfontface::Prepare(const std::string& text) {
-    if (!coverage_.isNull() && text == text_) {
+const tfontface::Ink& tfontface::Prepare(const std::string& text) {
+    Ink* oldest = &inks_[0];
+    for (Ink& ink : inks_) {
+        if (ink.lastuse != 0 && ink.text == text) {
+            ink.lastuse = ++uses_;
+            return ink;
+        }
+        if (ink.lastuse < oldest->lastuse) {
+            oldest = &ink;
+        }
+    }
+    Lay(*oldest, text);
+    oldest->lastuse = ++uses_;
+    return *oldest;
+}
+
+// A number or another plain text is composed from glyphs drawn before. Otherwise one
+// layout gives the glyphs and their advance; the painter draws those very glyphs, as
+// its own text drawing would after laying the text out again.
+void tfontface::Lay(Ink& ink, const std::string& text) {
+    ink.text = text;
+    if (plainglyphs_ && glyphs_.Compose(text, ink.coverage, ink.width, ink.inked)) {
         return;
     }
     const QString s = QString::fromStdString(text);
-    text_ = text;
-    width_ = plainmetrics_.horizontalAdvance(s);
-    // Room for glyphs that reach beyond their advance (italics, overhangs).
-    margin_ = height_;
-    const int styledWidth = styledmetrics_.horizontalAdvance(s);
-    coverage_ = QImage(styledWidth + 2 * margin_, height_ + margin_, QImage::Format_Alpha8);
-    coverage_.fill(0);
-    QPainter painter(&coverage_);
-    painter.setFont(styled_);
+    QTextLayout layout(s, styled_);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const int styledwidth = line.isValid() ? qRound(line.horizontalAdvance()) : 0;
+    ink.width = plainwidths_ ? styledwidth : plainmetrics_.horizontalAdvance(s);
+    const QSize size(styledwidth + 2 * margin_, height_ + margin_);
+    if (ink.coverage.size() != size) {
+        ink.coverage = QImage(size, QImage::Format_Alpha8);
+    }
+    ink.coverage.fill(0);
+    ink.inked = QRect();
+    if (!line.isValid()) {
+        return;
+    }
+    QPainter painter(&ink.coverage);
     painter.setPen(Qt::black);
-    // Cells are placed by their top; the painter places text by its baseline.
-    painter.drawText(margin_, ascent_, s);
+    if (font_.style.underline || font_.style.strikeout) {
+        // The glyph runs' lines end a pixel short of the text's own.
+        painter.setFont(styled_);
+        painter.drawText(margin_, ascent_, s);
+        painter.end();
+        ink.inked = InkedPart(ink.coverage);
+        return;
+    }
+    // Cells are placed by their top; glyph runs by the line's top, from its baseline.
+    const QPointF origin(margin_, ascent_ - line.ascent());
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        painter.drawGlyphRun(origin, run);
+    }
+    painter.end();
+    ink.inked = InkedPart(ink.coverage);
 }
 
 int tfontface::TextWidthOf(const std::string& text) {
-    Prepare(text);
-    return width_;
+    return Prepare(text).width;
 }
 
 void tfontface::Draw(tbitmapex& bitmap, int x, int y, const std::string& text, tcolor color) {
     if (bitmap.BitCount() != 24) {
         throw EtbitmapexInvalidDIB();
     }
-    Prepare(text);
+    const Ink& prepared = Prepare(text);
+    const QImage& coverage = prepared.coverage;
     const int ink[3] = {BlueOf(color), GreenOf(color), RedOf(color)};
     std::uint8_t* bits = bitmap.MutableBits();
     const int left = x - margin_;
-    for (int row = 0; row < coverage_.height(); ++row) {
+    const QRect inked = prepared.inked;
+    const int from = std::max(inked.left(), -left);
+    const int to = std::min(inked.right() + 1, bitmap.GetWidth() - left);
+    for (int row = inked.top(); row <= inked.bottom(); ++row) {
         const int ty = y + row;
         if (ty < 0 || ty >= bitmap.GetHeight()) {
             continue;
         }
-        const uchar* cover = coverage_.constScanLine(row);
+        const uchar* cover = coverage.constScanLine(row);
         std::uint8_t* line = bits + bitmap.RowOffset(ty);
-        const int from = std::max(0, -left);
-        const int to = std::min(coverage_.width(), bitmap.GetWidth() - left);
         for (int i = from; i < to; ++i) {
             const int a = cover[i];
             if (a == 0) {

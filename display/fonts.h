@@ -1,12 +1,15 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QRect>
 
 #include "display/bitmapex.h"
+#include "display/glyphtext.h"
 
 namespace zimo {
 
@@ -53,8 +56,9 @@ void DrawText(tbitmapex& bitmap, int x, int y, const std::string& text, const tf
               tcolor color);
 
 // A font made ready for measuring and drawing, kept while its description stays the same.
-// It also keeps the coverage of the last text it drew, so a paint whose texts did not
-// change blends them in without laying them out again.
+// It keeps the ink of the last few texts it drew, so that a text shown again (a blinking
+// separator, an unchanged title) is blended in without being laid out again, and lays a
+// new text out once for both its width and its ink.
 class tfontface {
 public:
     // Refreshes the face when the description changed.
@@ -65,20 +69,32 @@ public:
     void Draw(tbitmapex& bitmap, int x, int y, const std::string& text, tcolor color);
 
 private:
-    void Prepare(const std::string& text);
+    // One text's width and 8-bit ink coverage, origin at (x - margin_, y).
+    struct Ink {
+        std::string text;
+        int width = 0; // measured without the style
+        QImage coverage;
+        QRect inked;          // the part of coverage that holds any ink
+        unsigned lastuse = 0; // 0: holds nothing
+    };
+    static constexpr int kKept = 4;
+
+    const Ink& Prepare(const std::string& text);
+    void Lay(Ink& ink, const std::string& text);
 
     bool ready_ = false;
     tfont font_;
     QFont styled_;
     QFont plain_;
+    bool plainwidths_ = true;           // the style leaves the advances as they are
     QFontMetrics plainmetrics_{plain_}; // made once per font: they are not cheap
-    QFontMetrics styledmetrics_{styled_};
     int ascent_ = 0;
     int height_ = 0;
-    std::string text_; // the text of the coverage below
-    int width_ = 0;    // its width, measured without the style
-    QImage coverage_;  // 8-bit ink coverage, origin at (x - margin_, y)
     int margin_ = 0;
+    std::array<Ink, kKept> inks_;
+    bool plainglyphs_ = false; // no style: texts may be composed from single glyphs
+    tglyphtext glyphs_;
+    unsigned uses_ = 0;
 };
 
 } // namespace zimo

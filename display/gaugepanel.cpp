@@ -1,6 +1,7 @@
 #include "display/gaugepanel.h"
 
 #include <cstdlib>
+#include <limits>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -79,6 +80,7 @@ void tgaugepanel::Repaint() {
 
 void tgaugepanel::setVisible(bool visible) {
     const bool changed = visible != visible_;
+    shown_.Forget();
     visible_ = visible;
     QWidget::setVisible(visible);
     if (changed) {
@@ -100,8 +102,11 @@ void tgaugepanel::Animate() {
     Paint();
 }
 
+// The window's place and the panel's within it: what mapToGlobal gives, without asking
+// the window system at every frame.
 QPoint tgaugepanel::ScreenOrigin() const {
-    return mapToGlobal(QPoint(0, 0));
+    const QWidget* top = window();
+    return top->geometry().topLeft() + mapTo(top, QPoint(0, 0));
 }
 
 void tgaugepanel::Paint() {
@@ -137,21 +142,24 @@ void tgaugepanel::PaintLayers() {
         recorded_ = true;
         RebuildLayers();
     }
-    DrawBitmap(compose_, background_);
-    DrawGauge();
+    ApplyMaxRules();
     const bool center = !center_.empty() && centervisible_;
     const bool title = !title_.empty() && titlevisible_;
     const bool value = !value_.empty() && valuevisible_;
-    if (center) {
-        centerface_.Use(centerfont_);
-        centerface_.Draw(compose_, (w - centerface_.TextWidthOf(center_)) / 2,
-                         (h - centerface_.TextHeight()) / 2, center_, centercolor_);
+    tbasekey key{layersgeneration_,
+                 BarShown() ? GaugeCutOffset(position_, max_, w) : std::numeric_limits<int>::min(),
+                 center ? center_ : std::string(),
+                 centercolor_,
+                 centerfont_,
+                 title ? title_ : std::string(),
+                 blinksignal_ ? 255 : titlecolor_,
+                 titlefont_,
+                 beveling_ == bldouble ? 1 : 0};
+    if (!(key == basekey_) || base_.GetWidth() != w || base_.GetHeight() != h) {
+        BuildBase(key);
+        basekey_ = std::move(key);
     }
-    if (title) {
-        titleface_.Use(titlefont_);
-        titleface_.Draw(compose_, 3, beveling_ == bldouble ? 1 : 0, title_,
-                        blinksignal_ ? 255 : titlecolor_);
-    }
+    DrawBitmap(compose_, base_);
     if (value) {
         valueface_.Use(valuefont_);
         valueface_.Draw(compose_, w - valueface_.TextWidthOf(value_) - 3,
@@ -160,6 +168,30 @@ void tgaugepanel::PaintLayers() {
     DrawFrame(compose_, beveling_, w, h);
     dirty_ = false;
     CopyToCanvas();
+}
+
+tbackgroundowner* tgaugepanel::Owner() const {
+    if (parentWidget() != ownerparent_) {
+        auto* self = const_cast<tgaugepanel*>(this);
+        self->ownerparent_ = parentWidget();
+        self->owner_ = dynamic_cast<tbackgroundowner*>(parentWidget());
+    }
+    return owner_;
+}
+
+void tgaugepanel::BuildBase(const tbasekey& key) {
+    SetSize(base_, width(), height());
+    DrawBitmap(base_, background_);
+    MergeGaugeOnto(base_);
+    if (!key.center.empty()) {
+        centerface_.Use(centerfont_);
+        centerface_.Draw(base_, (width() - centerface_.TextWidthOf(center_)) / 2,
+                         (height() - centerface_.TextHeight()) / 2, center_, centercolor_);
+    }
+    if (!key.title.empty()) {
+        titleface_.Use(titlefont_);
+        titleface_.Draw(base_, 3, key.titletop, title_, key.titlecolor);
+    }
 }
 
 void tgaugepanel::CopyToCanvas() {
@@ -171,23 +203,51 @@ void tgaugepanel::CopyToCanvas() {
     // Outside a paint event the blit goes out with the next one, which shows the
     // finished image as it stands and does not compose again.
     blitpending_ = true;
+    if (tbackgroundowner* owner = Owner(); owner != nullptr) {
+        // On the screen at once, without the toolkit's repaint of the window, and only
+        // what changed.
+        const QRect part = shown_.Changed(compose_);
+        if (part.isEmpty() || owner->PutPanelPicture(*this, compose_, part)) {
+            shown_.Remember(compose_);
+            unbuffered_ = unbuffered_ || !part.isEmpty();
+            return;
+        }
+    }
+    shown_.Forget();
+    unbuffered_ = false;
     update();
 }
 
-void tgaugepanel::paintEvent(QPaintEvent*) {
+void tgaugepanel::BufferPicture() {
+    if (blitpending_ && unbuffered_) {
+        unbuffered_ = false;
+        update();
+    }
+}
+
+void tgaugepanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     activepainter_ = &painter;
     const bool composed = compose_.GetWidth() == width() && compose_.GetHeight() == height();
     if ((blitpending_ || updatelock_) && composed) {
         blitpending_ = false;
+        unbuffered_ = false;
         CopyToCanvas();
     } else if (!updatelock_) {
         // Nothing to show yet, or the layers went since the blit was asked for (a new
         // background capture): compose now, or the panel's area stays unpainted.
         blitpending_ = false;
+        unbuffered_ = false;
         Paint();
     }
     activepainter_ = nullptr;
+    // What was painted goes to the screen with this paint.
+    if (event->region().contains(rect()) && compose_.GetWidth() == width() &&
+        compose_.GetHeight() == height()) {
+        shown_.Remember(compose_);
+    } else {
+        shown_.Forget();
+    }
 }
 
 // A picture composed before the panel moved holds the background of the old place: the
@@ -195,6 +255,13 @@ void tgaugepanel::paintEvent(QPaintEvent*) {
 // and is composed anew anyway.)
 void tgaugepanel::moveEvent(QMoveEvent*) {
     blitpending_ = false;
+    unbuffered_ = false;
+    shown_.Forget();
+}
+
+// Where the panel stands now the screen shows what the toolkit painted there.
+void tgaugepanel::resizeEvent(QResizeEvent*) {
+    shown_.Forget();
 }
 
 void tgaugepanel::ReleaseLayers() {
@@ -203,10 +270,15 @@ void tgaugepanel::ReleaseLayers() {
     gauge_.Assign(nullptr);
     gaugecut_.Assign(nullptr);
     mask_.Assign(nullptr);
+    base_.Assign(nullptr);
 }
 
 void tgaugepanel::RebuildLayers() {
     dirty_ = true;
+    ++layersgeneration_;
+    // The finished picture goes with the layers: the next paint event composes anew.
+    blitpending_ = false;
+    unbuffered_ = false;
     ReleaseLayers();
     if (!visible_) {
         return;
@@ -235,7 +307,7 @@ void tgaugepanel::BuildBackground() {
     const bool colormode = IsColorMode(setup_.screendepth);
     tbitmapex wash;
     BuildWashLayer(wash, w, h, interlace_);
-    const auto* owner = dynamic_cast<const tbackgroundowner*>(parentWidget());
+    const tbackgroundowner* owner = Owner();
     if (transparentbackground_ && owner != nullptr) {
         const tbitmapex* capture = owner->BackgroundCapture();
         if (!destroying_ && capture != nullptr) {
@@ -279,18 +351,29 @@ void tgaugepanel::BuildGaugeLayer() {
     }
 }
 
-void tgaugepanel::DrawGauge() {
+void tgaugepanel::ApplyMaxRules() {
     if (maxautoadjust_ && position_ > max_) {
         max_ = position_;
     }
     if (maxautofix_ && max_ * 0.1 > position_) {
         max_ = position_;
     }
-    if (!gaugevisible_ || max_ == 0 || position_ < 1) {
-        return;
+}
+
+bool tgaugepanel::BarShown() const {
+    return gaugevisible_ && max_ != 0 && position_ >= 1;
+}
+
+void tgaugepanel::MergeGaugeOnto(tbitmapex& picture) {
+    if (BarShown()) {
+        MergeGauge(picture, gauge_, gaugecut_, mask_, GaugeCutOffset(position_, max_, width()),
+                   width(), height());
     }
-    MergeGauge(compose_, gauge_, gaugecut_, mask_, GaugeCutOffset(position_, max_, width()),
-               width(), height());
+}
+
+void tgaugepanel::DrawGauge() {
+    ApplyMaxRules();
+    MergeGaugeOnto(compose_);
 }
 
 void tgaugepanel::mousePressEvent(QMouseEvent* event) {

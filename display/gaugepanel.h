@@ -11,11 +11,13 @@
 #include "display/bitmapex.h"
 #include "display/fonts.h"
 #include "display/gaugedrawing.h"
+#include "display/shownpicture.h"
 
 class QPainter;
 
 namespace zimo {
 
+class tbackgroundowner;
 class tprofiler;
 class FileProblems;
 
@@ -153,12 +155,16 @@ public:
     const tbitmapex& GaugeCutLayer() const { return gaugecut_; }
     const tbitmapex& MaskLayer() const { return mask_; }
     int ScreenDepth() const { return setup_.screendepth; }
+    // When the last picture went to the screen past the toolkit's buffer of the window,
+    // asks for a paint event that puts it there too.
+    void BufferPicture();
     bool IsLoaded() const { return loaded_; }
     bool UpdateLocked() const { return updatelock_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -203,11 +209,31 @@ private:
         assigned = v;
         (this->*apply)(field, v);
     }
+    // What the picture beneath the value text is made of: the layers' generation, the
+    // bar's edge and the centre and title texts.
+    struct tbasekey {
+        unsigned layers = 0;
+        int edge = 0; // the bar's cut offset; a value that no bar has when there is none
+        std::string center;
+        tcolor centercolor = 0;
+        tfont centerfont;
+        std::string title;
+        tcolor titlecolor = 0;
+        tfont titlefont;
+        int titletop = 0;
+        bool operator==(const tbasekey&) const = default;
+    };
+
     void Repaint();
     void PaintLayers();
+    void ApplyMaxRules();
+    bool BarShown() const;
+    void MergeGaugeOnto(tbitmapex& picture);
+    void BuildBase(const tbasekey& key);
     void BuildGaugeLayer();
     void ReleaseLayers();
     void CopyToCanvas();
+    tbackgroundowner* Owner() const;
     [[noreturn]] void PaintFailed();
     QPoint ScreenOrigin() const;
     void ReadHibernation();
@@ -266,9 +292,18 @@ private:
     tbitmapex gauge_;
     tbitmapex gaugecut_;
     tbitmapex mask_;
+    // Background, bar, centre and title as they stood at the last paint: a paint whose
+    // value alone changed starts from it.
+    tbitmapex base_;
+    tbasekey basekey_;
+    unsigned layersgeneration_ = 1;
 
     QPainter* activepainter_ = nullptr; // set while the widget paints
-    bool blitpending_ = false;
+    bool blitpending_ = false;          // the finished picture awaits a paint event
+    bool unbuffered_ = false;           // and it is on the screen already
+    tshownpicture shown_;               // what the screen shows at the panel's place
+    QWidget* ownerparent_ = nullptr;    // the parent the owner below was found for
+    tbackgroundowner* owner_ = nullptr;
     bool pressed_ = false;
 };
 

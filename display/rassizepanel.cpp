@@ -74,6 +74,11 @@ std::int64_t trassizepanel::ReadCounter() const {
     return c < 0 ? -1 : c;
 }
 
+bool trassizepanel::Resting() const {
+    return !started_ && lastcounter_ == -1 && lastintervalbytes_ == 0 && window_.empty() &&
+           target_ == position_;
+}
+
 std::int64_t trassizepanel::transferredbytes() const {
     return startcounter_ >= 0 && lastcounter_ > startcounter_ ? lastcounter_ - startcounter_ : 0;
 }

@@ -29,6 +29,9 @@ public:
     std::int64_t averagerate() const { return averagerate_; }
     std::int64_t lastintervalbytes() const { return lastintervalbytes_; }
     int stepdivisor() const { return stepdivisor_; }
+    // Stopped, with the samples since the stop taken and the shown value at its target:
+    // Animate changes nothing but the time of the last sample.
+    bool Resting() const;
     // The monitor's panel-timer ticks of the last second; below 1 counts as 1.
     void setstepdivisor(int ticks) { stepdivisor_ = ticks < 1 ? 1 : ticks; }
 

@@ -93,6 +93,27 @@ void tseethrough::CopyClientArea() {
     captured_ = true;
 }
 
+bool tseethrough::PutPicture(const QWidget& panel, const tbitmapex& picture, const QRect& part) {
+    if (desktop_ == nullptr || !window_.isVisible() || panel.parentWidget() != &window_ ||
+        picture.BitCount() != 24 || picture.GetWidth() != panel.width() ||
+        picture.GetHeight() != panel.height() ||
+        !QRect(0, 0, picture.GetWidth(), picture.GetHeight()).contains(part)) {
+        return false;
+    }
+    // A view of the part, rows as they lie in the picture.
+    const QImage piece(picture.Bits() + picture.RowOffset(part.y()) + 3 * part.x(), part.width(),
+                       part.height(), picture.Stride(), QImage::Format_BGR888);
+    return desktop_->PutImage(window_, panel.pos() + part.topLeft(), piece);
+}
+
+void tseethrough::Exposed() {
+    for (QObject* child : window_.children()) {
+        if (auto* panel = dynamic_cast<tgaugepanel*>(child); panel != nullptr) {
+            panel->BufferPicture();
+        }
+    }
+}
+
 bool tseethrough::FirstPaint() {
     if (!firstpaint_) {
         return false;

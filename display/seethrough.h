@@ -35,6 +35,13 @@ public:
     // The start of the window's paint: a pending erase, then the erased background
     // (nothing at all while the erase is skipped).
     void PaintBackground(QPainter& painter);
+    // That part of the panel's picture put into the window at once; false when it cannot
+    // be.
+    bool PutPicture(const QWidget& panel, const tbitmapex& picture, const QRect& part);
+    // The window came into view again: the toolkit shows it from its own buffer, so every
+    // panel whose last picture went straight to the screen paints it there first.
+    void Exposed();
+
     // The first paint takes the capture without hiding anything and builds every gauge
     // panel; true only then.
     bool FirstPaint();

@@ -3,6 +3,7 @@
 #include <QDropEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 #include <string>
 
 #include "display/advancedform.h"
@@ -23,6 +24,10 @@ public:
     }
 
     const tbitmapex* BackgroundCapture() const override { return seethrough_.Capture(); }
+    bool PutPanelPicture(const QWidget& panel, const tbitmapex& picture,
+                         const QRect& part) override {
+        return seethrough_.PutPicture(panel, picture, part);
+    }
     void CaptureBackground() { seethrough_.CaptureBackground(); }
     void RefreshBackground() { seethrough_.RefreshBackground(); }
 
@@ -41,6 +46,18 @@ protected:
         }
     }
 
+    void showEvent(QShowEvent* event) override {
+        Base::showEvent(event);
+        if (QWindow* handle = this->windowHandle()) {
+            handle->installEventFilter(this); // again for the same window changes nothing
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && watched == this->windowHandle()) {
+            seethrough_.Exposed();
+        }
+        return Base::eventFilter(watched, event);
+    }
     void moveEvent(QMoveEvent* event) override {
         Base::moveEvent(event);
         if (this->isVisible()) {

@@ -171,6 +171,10 @@ void Tmainform::AnimateRatePanels() {
     ReceivePanel().Animate();
 }
 
+bool Tmainform::RatePanelsResting() const {
+    return SendPanel().Resting() && ReceivePanel().Resting();
+}
+
 ClientSize Tmainform::WindowClientSize() const {
     return {width(), height()};
 }

@@ -77,6 +77,7 @@ public:
     ReceiveRate ReceivePanelRate() const override;
     void SetRateStepDivisor(int divisor) override;
     void AnimateRatePanels() override;
+    bool RatePanelsResting() const override;
     ClientSize WindowClientSize() const override;
     void SetWindowClientSize(ClientSize size) override;
     ClientSize StatusPanelSize() const override;

@@ -169,6 +169,7 @@ void MonitorCore::SetRasRatePanelVisible(bool visible) {
 }
 
 void MonitorCore::SetPanelTimerInterval(int milliseconds) {
+    CountRestingPanelTicks(platform_.clock.MonotonicMilliseconds()); // at their old interval
     settings.panelcontroltimerinterval = std::max(1, milliseconds);
     panelcontroltimer_.setInterval(settings.panelcontroltimerinterval);
 }
@@ -246,6 +247,7 @@ void MonitorCore::DeviceConnected() {
 }
 
 void MonitorCore::Connected() {
+    WakePanelTimer();
     view_.StartRateActivity();
     linestate = LineConnected;
     savedstatustitlecolor = view_.StatusTitleColor();
@@ -342,7 +344,9 @@ void MonitorCore::RunProgram(const std::string& path) {
 // --- ticks ---
 
 void MonitorCore::SystemTick() {
-    const ClockReading now = ReadClock(platform_.clock);
+    const std::int64_t nowms = platform_.clock.MonotonicMilliseconds();
+    const ClockReading now{nowms / 1000, platform_.clock.LocalNow()};
+    CountRestingPanelTicks(nowms);
     paneltickspersecond = std::max(1, paneltickcount);
     paneltickcount = 0;
     view_.SetRateStepDivisor(paneltickspersecond);
@@ -393,6 +397,42 @@ void MonitorCore::ConnectedTick() {
 void MonitorCore::PanelTick() {
     ++paneltickcount;
     view_.AnimateRatePanels();
+    RestPanelTimer();
+}
+
+// Nothing for the panel timer to do while no rate panel shows and neither one moves or
+// samples: it stops, so the closed monitor wakes only once a second. The ticks it would
+// have run still count, so the rate steps stay divided as before.
+void MonitorCore::RestPanelTimer() {
+    if (linestate != LineClosed || view_.PanelVisible(Panel::rassendsize) ||
+        view_.PanelVisible(Panel::rasreceivesize) || !view_.RatePanelsResting()) {
+        return;
+    }
+    panelcontroltimer_.stop();
+    panelrestsince_ = platform_.clock.MonotonicMilliseconds();
+}
+
+void MonitorCore::CountRestingPanelTicks(std::int64_t nowms) {
+    if (panelrestsince_ < 0) {
+        return;
+    }
+    const std::int64_t interval = std::max(1, panelcontroltimer_.interval());
+    const std::int64_t ticks = std::max<std::int64_t>(0, nowms - panelrestsince_) / interval;
+    paneltickcount = static_cast<int>(
+        std::min<std::int64_t>(paneltickcount + ticks, std::numeric_limits<int>::max()));
+    panelrestsince_ += ticks * interval;
+}
+
+// Before the line's statistics start. One tick's animation brings the panels' sample
+// time to where the ticks they missed would have left it, which is all those did.
+void MonitorCore::WakePanelTimer() {
+    if (panelrestsince_ < 0) {
+        return;
+    }
+    CountRestingPanelTicks(platform_.clock.MonotonicMilliseconds());
+    panelrestsince_ = -1;
+    view_.AnimateRatePanels();
+    panelcontroltimer_.start();
 }
 
 void MonitorCore::FlowStep() {

@@ -129,6 +129,9 @@ private:
     void Disconnected();
     void DialFailed();
     void ShowRatePanels(bool show);
+    void RestPanelTimer();
+    void WakePanelTimer();
+    void CountRestingPanelTicks(std::int64_t nowms);
     void FlowStep();
     void TimeoutStep(const ClockReading& now);
     void AutoDisconnectStep(const ClockReading& now);
@@ -149,6 +152,8 @@ private:
     QTimer connectedtimer_;
     QTimer panelcontroltimer_;
     bool stopping_ = false;
+    // While the panel timer rests: when the ticks not yet counted would have begun.
+    std::int64_t panelrestsince_ = -1;
     std::string closedstatus_; // shown instead of "Closed" when the dial failed for good
 };
 

@@ -54,6 +54,9 @@ public:
     virtual ReceiveRate ReceivePanelRate() const = 0;
     virtual void SetRateStepDivisor(int divisor) = 0;
     virtual void AnimateRatePanels() = 0;
+    // Both rate panels are at rest: stopped, their last samples taken, the shown rate at
+    // its target, so a panel-timer tick changes nothing but their sample time.
+    virtual bool RatePanelsResting() const = 0;
 
     virtual ClientSize WindowClientSize() const = 0;
     virtual void SetWindowClientSize(ClientSize size) = 0;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <functional>
 
@@ -25,6 +26,13 @@ public:
     // The wallpaper under rect (root coordinates); what lies outside the wallpaper is fill,
     // and so is all of it when the desktop names no wallpaper picture.
     virtual QImage Wallpaper(const QRect& rect, QColor fill) = 0;
+
+    // Puts the image into the window's client area at `at` straight away, past the
+    // toolkit's own buffer of the window; false when it cannot (the window is not on the
+    // screen, or its pixels are not laid out as the image's colours need).
+    virtual bool PutImage(QWidget& /*window*/, QPoint /*at*/, const QImage& /*image*/) {
+        return false;
+    }
 
     // Runs changed whenever the desktop's wallpaper changes, until Unwatch(the id).
     virtual int WatchWallpaper(std::function<void()> changed) = 0;

@@ -1,5 +1,6 @@
 #include "platform/x11desktopservices.h"
 
+#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSystemTrayIcon>
@@ -101,11 +102,24 @@ X11DesktopServices::X11DesktopServices(xcb_connection_t* connection, xcb_window_
         (attributes.p ? attributes.p->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection_);
+    maxrequestbytes_ = std::size_t{xcb_get_maximum_request_length(connection_)} * 4;
+    // The images of one pass of the event loop go out together, before it waits.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &context_, [this] {
+            if (imagespending_) {
+                imagespending_ = false;
+                xcb_flush(connection_);
+            }
+        });
+    }
 }
 
 X11DesktopServices::~X11DesktopServices() {
     if (qGuiApp) {
         qGuiApp->removeNativeEventFilter(this);
+        for (const auto& [depth, context] : contexts_) {
+            xcb_free_gc(connection_, context);
+        }
     }
 }
 
@@ -304,6 +318,45 @@ QImage X11DesktopServices::Wallpaper(const QRect& rect, QColor fill) {
     QPainter painter(&image);
     painter.drawImage(part.topLeft() - rect.topLeft(), piece);
     return image;
+}
+
+xcb_gcontext_t X11DesktopServices::ContextFor(xcb_window_t window, int depth) {
+    auto& context = contexts_[depth];
+    if (context == XCB_NONE) {
+        context = xcb_generate_id(connection_);
+        xcb_create_gc(connection_, context, window, 0, nullptr);
+    }
+    return context;
+}
+
+bool X11DesktopServices::PutImage(QWidget& window, QPoint at, const QImage& image) {
+    const QWindow* handle = window.windowHandle();
+    if (handle == nullptr || !handle->isExposed() || handle->devicePixelRatio() != 1.0 ||
+        image.isNull()) {
+        return false;
+    }
+    const xcb_window_t id = WindowOf(window);
+    auto target = targets_.find(id);
+    if (target == targets_.end()) {
+        Freed<xcb_get_geometry_reply_t> geometry{
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, id), nullptr)};
+        if (!geometry.p) {
+            return false;
+        }
+        const int depth = geometry.p->depth;
+        target = targets_.emplace(id, Target{depth, FormatOf(depth)}).first;
+    }
+    const Target& t = target->second;
+    if (!ImageToZPixmap(image, t.format, pixels_) || pixels_.size() + 32 > maxrequestbytes_) {
+        return false;
+    }
+    xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, id, ContextFor(id, t.depth),
+                  static_cast<std::uint16_t>(image.width()),
+                  static_cast<std::uint16_t>(image.height()), static_cast<std::int16_t>(at.x()),
+                  static_cast<std::int16_t>(at.y()), 0, static_cast<std::uint8_t>(t.depth),
+                  static_cast<std::uint32_t>(pixels_.size()), pixels_.data());
+    imagespending_ = true;
+    return true;
 }
 
 int X11DesktopServices::WatchWallpaper(std::function<void()> changed) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <vector>
 #include <xcb/xcb.h>
 
 #include "platform/desktopservices.h"
@@ -29,6 +30,7 @@ public:
     void SetUserMoveSize(QWidget& window, bool allowed) override;
     bool TrayAvailable() override;
     QImage Wallpaper(const QRect& rect, QColor fill) override;
+    bool PutImage(QWidget& window, QPoint at, const QImage& image) override;
     int WatchWallpaper(std::function<void()> changed) override;
     void Unwatch(int id) override;
 
@@ -49,6 +51,8 @@ private:
     void WriteMotifHints(xcb_window_t window, const MotifHints& hints);
     void Lock(xcb_window_t window);
     void NotifyWallpaperChanged();
+    // A graphics context for windows of that depth, made on the first such window.
+    xcb_gcontext_t ContextFor(xcb_window_t window, int depth);
 
     xcb_connection_t* connection_;
     xcb_window_t root_;
@@ -57,6 +61,15 @@ private:
     // The hints of each locked window as they were before the lock.
     std::map<xcb_window_t, MotifHints> unlocked_;
     std::map<int, std::function<void()>> watchers_;
+    struct Target {
+        int depth;
+        ZPixmapFormat format;
+    };
+    std::map<xcb_window_t, Target> targets_; // windows images were put into
+    std::map<int, xcb_gcontext_t> contexts_;
+    std::vector<std::uint8_t> pixels_; // the last image put, as the server lays it out
+    bool imagespending_ = false;       // put, and not flushed yet
+    std::size_t maxrequestbytes_ = 0;
     int nextWatcher_ = 1;
     bool changePending_ = false;
     QObject context_; // ends a pending notification with the services

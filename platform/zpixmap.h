@@ -3,6 +3,7 @@
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace zimo {
 
@@ -23,5 +24,11 @@ struct ZPixmapFormat {
 // a pixel with a mask for each channel.
 QImage ZPixmapToImage(const std::uint8_t* data, std::size_t length, int width, int height,
                       const ZPixmapFormat& format);
+
+// The image's pixels laid out for the server in out (resized to fit, so a buffer kept
+// between calls is reused). Only layouts of 8 bits a channel in 24 or 32 bits a pixel,
+// which take the colours as they are; false for any other.
+bool ImageToZPixmap(const QImage& image, const ZPixmapFormat& format,
+                    std::vector<std::uint8_t>& out);
 
 } // namespace zimo

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Measures what the running monitor costs: connected to the simulated line, its panels at
-# 30 frames a second, for SECONDS (default 60). Prints its processor time and resident
-# memory beside those of a Qt window that does nothing, and of one that only repaints two
-# panel-sized areas as often, run the same way.
+# Measures what the running monitor costs, each figure beside a yardstick taken in the
+# same run: connected to the simulated line with its panels at 30 frames a second, and
+# closed with nothing moving, for SECONDS each (default 20); its resident memory; and its
+# start-up to the first picture in its window. The yardsticks: a plain xcb program that
+# puts two panel-sized images 30 times a second (the protocol's floor for the
+# animation), a Qt window that repaints two panel-sized areas as often, and a Qt window
+# that does nothing. Processor time is every thread's, from /proc, in nanoseconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-60}
+seconds=${1:-20}
 ./scripts/build.sh >/dev/null
 . scripts/virtualdesktop.sh
 start_virtual_desktop
@@ -20,58 +23,92 @@ build/tools/service/zimo-service "$work/profile" add "Simulated 56K" guest </dev
 for i in $(seq 2 20); do # twenty services, each unscrambled at the start
   build/tools/service/zimo-service "$work/profile" add "Provider number $i with a long name" "user$i" <<<"password$i"
 done
+printf 'firstboot,0\r\n' >>"$work/profile/profile_mainform" # no service wizard
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Nanoseconds on the processor, all threads of the process.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { print n }'; }
 rss_kb() { awk '/VmRSS/ { print $2 }' "/proc/$1/status"; }
+percent() { awk -v a="$1" -v b="$2" -v s="$seconds" 'BEGIN { printf "%.3f", 100 * (b - a) / 1e9 / s }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }'; }
+stop() { kill "$1" 2>/dev/null || true; while kill -0 "$1" 2>/dev/null; do sleep 0.05; done; }
 
-wait_window() {
-  local w=""
-  for _ in $(seq 100); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$w" ] && break
-    sleep 0.1
-  done
-  echo "$w"
-}
-
-measure() { # pid label
-  local before after
-  before=$(cpu_ticks "$1")
+# Processor share over SECONDS of a running process, as a percentage of one core.
+measure_cpu() {
+  local before
+  before=$(cpu_ns "$1")
   sleep "$seconds"
-  after=$(cpu_ticks "$1")
-  awk -v t=$((after - before)) -v hz="$ticks" -v s="$seconds" -v rss="$(rss_kb "$1")" -v label="$2" \
-    'BEGIN { printf "%-12s %6.2f s of processor in %d s (%.3f %% of one core), %.1f MB resident\n", label, t / hz, s, 100 * t / hz / s, rss / 1024 }'
+  percent "$before" "$(cpu_ns "$1")"
 }
 
-started=$(date +%s%N)
-"$work/zimo" 2>/dev/null &
-zimo=$!
-window=$(wait_window "Dravin Zimo")
-shown=$(date +%s%N)
-if [ -z "$window" ]; then
-  echo "Zimo opened no window; is another copy of it running already?" >&2
-  exit 1
-fi
-startup="start-up     window shown $(((shown - started) / 1000000)) ms after the start, with 20 services (polled, so an upper bound)"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + WIDTH - 20)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 80 1
-sleep 10 # the dial wait and the dial's steps
-monitor=$(measure "$zimo" "monitor")
-kill "$zimo"; wait "$zimo" 2>/dev/null || true
+# Starts TITLE's program three times and prints the median time to its first picture;
+# the last start stays running, its pid in started_pid.
+first_frame() { # title program...
+  local title=$1 times=() pid ms i
+  shift
+  for i in 1 2 3; do
+    pid="" ms=""
+    read -r pid ms < <(build/bench/zimo_first_frame "$title" "$@" 2>/dev/null) || true
+    if [ -z "${ms:-}" ]; then
+      echo "$1 drew no picture; is another copy of it running already?" >&2
+      exit 1
+    fi
+    times+=("$ms")
+    [ "$i" -lt 3 ] && stop "$pid"
+  done
+  started_pid=$pid
+  first_frame_ms=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p)
+}
 
-build/bench/zimo_idle_window &
-idle=$!
-wait_window "Idle Window" >/dev/null
-baseline=$(measure "$idle" "idle window")
-kill "$idle"; wait "$idle" 2>/dev/null || true
+first_frame "Idle Window" build/bench/zimo_idle_window
+idle=$started_pid idle_start=$first_frame_ms
+sleep 2
+idle_cpu=$(measure_cpu "$idle")
+idle_rss=$(rss_kb "$idle")
+stop "$idle"
+
+build/bench/zimo_xcb_floor &
+floor=$!
+sleep 2
+floor_cpu=$(measure_cpu "$floor")
+stop "$floor"
 
 QT_XCB_NO_MITSHM=1 build/bench/zimo_repaint_window & # the way the monitor sends its pictures
 repaint=$!
-wait_window "Repaint Window" >/dev/null
-floor=$(measure "$repaint" "bare repaint")
-kill "$repaint"; wait "$repaint" 2>/dev/null || true
+sleep 2
+repaint_cpu=$(measure_cpu "$repaint")
+stop "$repaint"
 
-echo "$startup"
-echo "$monitor"
-echo "$baseline"
-echo "$floor   (two panel-sized widgets filled 30 times a second: the toolkit's share)"
+first_frame "Dravin Zimo" "$work/zimo"
+zimo=$started_pid zimo_start=$first_frame_ms
+window=$(xdotool search --onlyvisible --name "Dravin Zimo" | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+status_panel() { xdotool mousemove $((X + WIDTH - 20)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 80 1; }
+status_panel # connect
+sleep 10     # the dial wait and the dial's steps
+connected_cpu=$(measure_cpu "$zimo")
+zimo_rss=$(rss_kb "$zimo")
+eval "$(xdotool getwindowgeometry --shell "$window")" # grown by the rate panels
+status_panel                                          # hang up
+sleep 10                                              # the rate panels come to rest
+closed_cpu=$(measure_cpu "$zimo")
+stop "$zimo"
+
+mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
+cat <<EOF
+Measured for $seconds s each, $(nproc) cores, load $(cut -d ' ' -f 1-3 /proc/loadavg):
+
+| | processor (one core) | resident memory | start-up to the first picture |
+|---|---|---|---|
+| the monitor, connected, 30 frames a second | $connected_cpu % | $(mb "$zimo_rss") | $zimo_start ms (20 services) |
+| the monitor, closed | $closed_cpu % | | |
+| xcb putting two panel-sized images 30 times a second (the floor) | $floor_cpu % | | |
+| a Qt window repainting two panel-sized areas 30 times a second | $repaint_cpu % | | |
+| a Qt window doing nothing | $idle_cpu % | $(mb "$idle_rss") | $idle_start ms |
+
+| ratio | measured | target |
+|---|---|---|
+| connected monitor / the floor | $(ratio "$connected_cpu" "$floor_cpu") | at most 1.5 |
+| closed monitor | $closed_cpu % of a core | at most 0.1 % |
+| resident memory / the idle Qt window's | $(ratio "$zimo_rss" "$idle_rss") | at most 1.2 |
+| start-up / the idle Qt window's | $(ratio "$zimo_start" "$idle_start") | at most 1.5 |
+EOF

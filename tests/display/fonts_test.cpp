@@ -1,6 +1,9 @@
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
 #include <gtest/gtest.h>
 
+#include "core/text.h"
 #include "display/fonts.h"
 #include "display/graphicops.h"
 
@@ -65,6 +68,84 @@ TEST(Fonts, TextInksOnlyItsCellInItsColour) {
         }
     }
     EXPECT_GT(inked, 20);
+}
+
+// How many pixels of the text drawn black on white by the face differ from the painter's
+// own drawing of it.
+int DifferingFromThePainter(tfontface& face, const tfont& font, const std::string& text) {
+    tbitmapex drawn;
+    SetSize(drawn, 110, 24);
+    FillRect(drawn, 0, 0, 110, 24, 16777215);
+    face.Draw(drawn, 6, 3, text, 0);
+    const QFont styled = ToQFont(font, true);
+    QImage painted(110, 24, QImage::Format_Alpha8);
+    painted.fill(0);
+    {
+        QPainter painter(&painted);
+        painter.setFont(styled);
+        painter.setPen(Qt::black);
+        painter.drawText(6, 3 + QFontMetrics(styled).ascent(), QString::fromUtf8(text));
+    }
+    int differing = 0;
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 110; ++x) {
+            const int expected = 255 - painted.constScanLine(y)[x];
+            differing += drawn.GetPixel(x, y) != MakeColor(expected, expected, expected);
+        }
+    }
+    return differing;
+}
+
+int PaintersWidth(const tfont& font, const std::string& text) {
+    return QFontMetrics(ToQFont(font, false)).horizontalAdvance(QString::fromUtf8(text));
+}
+
+// The ink and width of every text are the painter's, whether the face lays the text out
+// anew, composes it from glyphs or blends in what it kept of it.
+TEST(Fonts, AFaceDrawsWhatThePainterDraws) {
+    const tfont fonts[] = {{"Arial", 8, {}},
+                           {"Arial", 8, {true, false, false, false}},
+                           {"Arial", 9, {false, true, false, false}},
+                           {"Arial", 8, {false, false, true, true}},
+                           {"ＭＳ Ｐゴシック", 9, {}}};
+    // Enough texts to push the first ones out of what a face keeps, then those again;
+    // kerned pairs ("Te", "AV") and ligatures ("fi") among them.
+    const char* texts[] = {"21,867B/sec", "0:00:05",  "0 00 05",   "Time Plus", "テレホーダイ",
+                           "57,600bps",   "AVTe fi",  "",          "0:00:05",   "21,867B/sec",
+                           "1B/sec",      "1,230Yen", "Total.Prov"};
+    for (const tfont& font : fonts) {
+        tfontface face;
+        face.Use(font);
+        for (const char* text : texts) {
+            SCOPED_TRACE(font.name + " " + std::to_string(FontStyleToCode(font.style)) + " \"" +
+                         text + "\"");
+            EXPECT_EQ(face.TextWidthOf(text), PaintersWidth(font, text));
+            EXPECT_EQ(DifferingFromThePainter(face, font, text), 0);
+        }
+    }
+}
+
+// The numbers the panels animate, at every place their digits fall.
+TEST(Fonts, AnimatedNumbersAreThePaintersToo) {
+    for (const tfont& font :
+         {tfont{"Arial", 8, {}}, tfont{"Arial", 11, {}}, tfont{"ＭＳ Ｐゴシック", 9, {}}}) {
+        tfontface face;
+        face.Use(font);
+        std::uint32_t n = 12345;
+        for (int i = 0; i < 300; ++i) {
+            n = n * 1103515245u + 12345u;
+            const std::string rate =
+                GroupDigits(std::to_string(n % (i < 100 ? 10000 : 100000000))) + "B/sec";
+            const std::string clock = std::to_string(n % 10) + (i % 2 ? ":" : " ") +
+                                      std::to_string(10 + n % 50) + ":" +
+                                      std::to_string(10 + n % 49);
+            for (const std::string& text : {rate, clock}) {
+                SCOPED_TRACE(font.name + " " + std::to_string(font.size) + " \"" + text + "\"");
+                ASSERT_EQ(face.TextWidthOf(text), PaintersWidth(font, text));
+                ASSERT_EQ(DifferingFromThePainter(face, font, text), 0);
+            }
+        }
+    }
 }
 
 } // namespace

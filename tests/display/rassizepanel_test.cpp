@@ -155,6 +155,34 @@ TEST_F(RatePanelTest, StoppingEndsTheRateAtTheNextSample) {
     EXPECT_EQ(counters.stops, 1) << "stopping twice does nothing";
 }
 
+// At rest once stopped, sampled since and shown at 0; a tick then changes nothing.
+TEST_F(RatePanelTest, RestsOnceStoppedSampledAndShownAtItsTarget) {
+    EXPECT_FALSE(panel->Resting()) << "not sampled yet";
+    panel->setstepdivisor(30);
+    panel->ActivityStarted();
+    Tick(1000);
+    Tick(31000);
+    Tick(61000);
+    EXPECT_FALSE(panel->Resting());
+    panel->ActivityStopped();
+    int ticks = 0;
+    for (; !panel->Resting() && ticks < 1000; ++ticks) {
+        counters.sent += 500; // a stopped counter is not read
+        clock.AdvanceSeconds(ticks % 30 == 0 ? 1 : 0);
+        panel->Animate();
+    }
+    EXPECT_GT(ticks, 90) << "the shown rate falls to 0 first, by steps";
+    EXPECT_EQ(panel->Position(), 0);
+    const std::string value = panel->Value();
+    const std::int64_t interval = panel->lastintervalbytes();
+    Tick(99000, 5);
+    EXPECT_TRUE(panel->Resting());
+    EXPECT_EQ(panel->Position(), 0);
+    EXPECT_EQ(panel->Value(), value);
+    EXPECT_EQ(panel->lastintervalbytes(), interval);
+    EXPECT_EQ(panel->averagerate(), 0);
+}
+
 TEST_F(RatePanelTest, NotActiveBeforeLoading) {
     trasreceivesizepanel receive(&owner, test::Setup(folder), counters, clock);
     receive.Setdisplaymode(1); // as the layout sets it: titles, not amounts

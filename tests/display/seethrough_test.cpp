@@ -318,6 +318,50 @@ TEST_F(SeeThroughTest, PanelsHoldOnlyWhatLiesBeneathThem) {
     }
 }
 
+// A panel's new picture goes to the screen as it is drawn, without waiting for the toolkit
+// to repaint the window; and when the window is covered and uncovered, the toolkit, which
+// shows it again from its own buffer of the window, shows that picture, not the one before.
+TEST_F(SeeThroughTest, ANewPictureIsOnTheScreenAtOnceAndAfterAnExpose) {
+    auto form = ShownForm();
+    tgaugepanel& panel = *form->panels[0];
+    const auto window = static_cast<xcb_window_t>(form->winId());
+    const auto onscreen = [&] {
+        const QRect at = ServerGeometry(*form);
+        const QImage shown = Pixels(desktop.windows().root(), QRect(at.topLeft(), form->size()));
+        return !shown.isNull() &&
+               Differing(panel.ComposeLayer(), panel.rect(), shown, panel.pos()) == 0;
+    };
+    ASSERT_TRUE(WaitFor(onscreen));
+
+    panel.SetTitle("Receiving");
+    panel.SetValue("12,345B/sec");
+    // Everything the program sent has reached the server; no event has been handled.
+    xcb_connection_t* own =
+        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    std::free(xcb_get_input_focus_reply(own, xcb_get_input_focus(own), nullptr));
+    EXPECT_TRUE(onscreen());
+
+    // Another program's window over ours, then gone.
+    const QRect at = ServerGeometry(*form);
+    const xcb_window_t cover = xcb_generate_id(c());
+    const std::uint32_t values[] = {0x00FF00, 1};
+    xcb_create_window(c(), XCB_COPY_FROM_PARENT, cover, desktop.windows().root(),
+                      static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()),
+                      static_cast<std::uint16_t>(at.width()),
+                      static_cast<std::uint16_t>(at.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(c(), cover);
+    xcb_flush(c());
+    ASSERT_TRUE(WaitFor([&] {
+        const QImage shown = Pixels(desktop.windows().root(), QRect(at.topLeft(), QSize(1, 1)));
+        return !shown.isNull() && shown.pixel(0, 0) == qRgb(0, 255, 0);
+    }));
+    xcb_destroy_window(c(), cover);
+    xcb_flush(c());
+    EXPECT_TRUE(WaitFor(onscreen)) << "the picture before the change is back";
+    EXPECT_EQ(window, static_cast<xcb_window_t>(form->winId()));
+}
+
 // The panels show a plain wallpaper in its colours whatever the screen's depth, within
 // what the depth holds: a channel of 5 bits steps by 8.2. Also run on a 16-bit screen.
 TEST_F(SeeThroughTest, PanelsShowAPlainWallpapersColour) {

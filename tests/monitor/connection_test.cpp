@@ -272,6 +272,44 @@ TEST_P(RatePanelSpaceTest, RatePanelsGrowTheWindowAlongTheLayout) {
 }
 INSTANTIATE_TEST_SUITE_P(Layouts, RatePanelSpaceTest, ::testing::Values(true, false));
 
+// The panel timer stops only while the line is closed, no rate panel shows and both are
+// at rest; the ticks it would have run still count, and it runs again, with the panels'
+// sample time brought up to date, before the statistics of a new connection start.
+TEST_F(ConnectionTest, PanelTimerRestsWhileNothingMovesAndItsTicksStillCount) {
+    AddService(PlainService);
+    Boot();
+    struct Case {
+        const char* name;
+        bool resting;
+        bool ratepanelshown;
+        bool stops;
+    };
+    for (const Case& c : {Case{"moving", false, false, false}, Case{"shown", true, true, false},
+                          Case{"at rest", true, false, true}}) {
+        SCOPED_TRACE(c.name);
+        view.resting = c.resting;
+        view.visible[Panel::rasreceivesize] = c.ratepanelshown;
+        core->PanelTick();
+        EXPECT_EQ(core->panelcontroltimer().isActive(), !c.stops);
+    }
+    Second(); // counts the ticks above
+    int ticks = 0;
+    for (int s = 0; s < 33; ++s) {
+        Second();
+        EXPECT_TRUE(view.stepdivisor == 30 || view.stepdivisor == 31) << view.stepdivisor;
+        ticks += core->paneltickspersecond;
+    }
+    EXPECT_EQ(ticks, 1000) << "33 seconds of 33-millisecond ticks";
+
+    const int animations = view.animations;
+    core->ConnectCommand();
+    ASSERT_TRUE(WaitFor([this] { return view.rateactive; }));
+    EXPECT_TRUE(core->panelcontroltimer().isActive());
+    EXPECT_EQ(view.animations, animations + 1) << "the tick that brings the sample time up";
+    core->PanelTick();
+    EXPECT_TRUE(core->panelcontroltimer().isActive()) << "a connected line keeps it running";
+}
+
 TEST_F(ConnectionTest, RatePanelSettingActsAtOnceOnlyWhileConnected) {
     AddService(PlainService);
     Boot();

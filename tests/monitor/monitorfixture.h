@@ -49,6 +49,7 @@ public:
     ReceiveRate ReceivePanelRate() const override { return rate; }
     void SetRateStepDivisor(int d) override { stepdivisor = d; }
     void AnimateRatePanels() override { ++animations; }
+    bool RatePanelsResting() const override { return resting; }
     ClientSize WindowClientSize() const override { return client; }
     void SetWindowClientSize(ClientSize s) override { client = s; }
     // Where the layout puts the status panel, the last of the visible ones.
@@ -74,6 +75,7 @@ public:
     ReceiveRate rate{5000, 5000};
     int stepdivisor = 0;
     int animations = 0;
+    bool resting = false;
     ClientSize client{373, 32};
     const MonitorSettings* settings = nullptr; // the monitor's, for its layout
     int settingschanges = 0;
