@@ -1,12 +1,23 @@
 // A Qt window that does nothing: the yardstick for what the monitor costs while it runs.
+// With --tick, a timer fires 30 times a second and does nothing either: what the
+// toolkit's event loop alone costs an animation of that rate.
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
+#include <cstring>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const bool tick = argc > 1 && std::strcmp(argv[1], "--tick") == 0;
     QWidget window;
-    window.setWindowTitle("Idle Window");
+    window.setWindowTitle(tick ? "Ticking Window" : "Idle Window");
     window.resize(373, 32);
     window.show();
-    return QApplication::exec();
+    QTimer frame;
+    int ticks = 0;
+    QObject::connect(&frame, &QTimer::timeout, [&] { ++ticks; });
+    if (tick) {
+        frame.start(33);
+    }
+    return QApplication::exec() + (ticks < 0 ? 1 : 0);
 }

@@ -1,5 +1,7 @@
 #include "display/blend.h"
 
+#include <cstdint>
+
 namespace zimo {
 
 namespace {
@@ -18,6 +20,21 @@ bool Blend(tbitmapex& target, const tbitmapex& overlay, double ratio) {
     second.Assign(&overlay);
     if (first.GetWidth() != second.GetWidth() || first.GetHeight() != second.GetHeight()) {
         return false;
+    }
+    if (first.BitCount() == 24 && second.BitCount() == 24) {
+        // The same mix, channel by channel, straight on the rows.
+        std::uint8_t* to = first.MutableBits();
+        const std::uint8_t* from = second.Bits();
+        const std::size_t bytes = static_cast<std::size_t>(first.GetWidth()) * 3;
+        for (int y = 0; y < first.GetHeight(); ++y) {
+            std::uint8_t* a = to + first.RowOffset(y);
+            const std::uint8_t* b = from + second.RowOffset(y);
+            for (std::size_t i = 0; i < bytes; ++i) {
+                a[i] = static_cast<std::uint8_t>(Mix(a[i], b[i], ratio));
+            }
+        }
+        target.Assign(&first);
+        return true;
     }
     for (int y = 0; y < first.GetHeight(); ++y) {
         for (int x = 0; x < first.GetWidth(); ++x) {

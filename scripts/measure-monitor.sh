@@ -4,12 +4,18 @@
 # closed with nothing moving, for SECONDS each (default 20); its resident memory; and its
 # start-up to the first picture in its window. The yardsticks: a plain xcb program that
 # puts two panel-sized images 30 times a second (the protocol's floor for the
-# animation), a Qt window that repaints two panel-sized areas as often, and a Qt window
-# that does nothing. Processor time is every thread's, from /proc, in nanoseconds.
+# animation), a Qt window that repaints two panel-sized areas as often, one whose timer
+# only fires as often, and a Qt window that does nothing. Processor time is every
+# thread's, from /proc, in nanoseconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
-./scripts/build.sh >/dev/null
+if [ -z "${ZIMO_MEASURE_SESSION:-}" ]; then
+  ./scripts/build.sh >/dev/null
+  # A session bus of its own, as a desktop has, so that nothing autolaunches one.
+  export ZIMO_MEASURE_SESSION=1
+  exec dbus-run-session -- "$0" "$@"
+fi
 . scripts/virtualdesktop.sh
 start_virtual_desktop
 export ZIMO_DIAL_LAYER=sim
@@ -66,6 +72,12 @@ idle_cpu=$(measure_cpu "$idle")
 idle_rss=$(rss_kb "$idle")
 stop "$idle"
 
+build/bench/zimo_idle_window --tick &
+ticking=$!
+sleep 2
+ticking_cpu=$(measure_cpu "$ticking")
+stop "$ticking"
+
 build/bench/zimo_xcb_floor &
 floor=$!
 sleep 2
@@ -103,11 +115,13 @@ Measured for $seconds s each, $(nproc) cores, load $(cut -d ' ' -f 1-3 /proc/loa
 | the monitor, closed | $closed_cpu % | | |
 | xcb putting two panel-sized images 30 times a second (the floor) | $floor_cpu % | | |
 | a Qt window repainting two panel-sized areas 30 times a second | $repaint_cpu % | | |
+| a Qt window whose timer fires 30 times a second, doing nothing else | $ticking_cpu % | | |
 | a Qt window doing nothing | $idle_cpu % | $(mb "$idle_rss") | $idle_start ms |
 
 | ratio | measured | target |
 |---|---|---|
 | connected monitor / the floor | $(ratio "$connected_cpu" "$floor_cpu") | at most 1.5 |
+| the Qt timer alone / the floor | $(ratio "$ticking_cpu" "$floor_cpu") | |
 | closed monitor | $closed_cpu % of a core | at most 0.1 % |
 | resident memory / the idle Qt window's | $(ratio "$zimo_rss" "$idle_rss") | at most 1.2 |
 | start-up / the idle Qt window's | $(ratio "$zimo_start" "$idle_start") | at most 1.5 |
