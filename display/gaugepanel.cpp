@@ -19,6 +19,12 @@
 
 namespace zimo {
 
+namespace {
+
+const std::string kNoText;
+
+} // namespace
+
 tgaugepanel::tgaugepanel(QWidget* owner, const std::string& name, tpanelsetup setup)
     : QWidget(owner), setup_(std::move(setup)) {
     setObjectName(QString::fromStdString(name));
@@ -146,18 +152,21 @@ void tgaugepanel::PaintLayers() {
     const bool center = !center_.empty() && centervisible_;
     const bool title = !title_.empty() && titlevisible_;
     const bool value = !value_.empty() && valuevisible_;
-    tbasekey key{layersgeneration_,
-                 BarShown() ? GaugeCutOffset(position_, max_, w) : std::numeric_limits<int>::min(),
-                 center ? center_ : std::string(),
-                 centercolor_,
-                 centerfont_,
-                 title ? title_ : std::string(),
-                 blinksignal_ ? 255 : titlecolor_,
-                 titlefont_,
-                 beveling_ == bldouble ? 1 : 0};
-    if (!(key == basekey_) || base_.GetWidth() != w || base_.GetHeight() != h) {
-        BuildBase(key);
-        basekey_ = std::move(key);
+    const int edge =
+        BarShown() ? GaugeCutOffset(position_, max_, w) : std::numeric_limits<int>::min();
+    const std::string& centertext = center ? center_ : kNoText;
+    const std::string& titletext = title ? title_ : kNoText;
+    const tcolor titleink = blinksignal_ ? 255 : titlecolor_;
+    const int titletop = beveling_ == bldouble ? 1 : 0;
+    tbasekey& k = basekey_;
+    // Compared in place: a key made at every frame would copy the texts and font names.
+    if (k.layers != layersgeneration_ || k.edge != edge || k.center != centertext ||
+        k.centercolor != centercolor_ || !(k.centerfont == centerfont_) || k.title != titletext ||
+        k.titlecolor != titleink || !(k.titlefont == titlefont_) || k.titletop != titletop ||
+        base_.GetWidth() != w || base_.GetHeight() != h) {
+        basekey_ = {layersgeneration_, edge,     centertext, centercolor_, centerfont_,
+                    titletext,         titleink, titlefont_, titletop};
+        BuildBase(basekey_);
     }
     DrawBitmap(compose_, base_);
     if (value) {

@@ -221,7 +221,6 @@ private:
         tcolor titlecolor = 0;
         tfont titlefont;
         int titletop = 0;
-        bool operator==(const tbasekey&) const = default;
     };
 
     void Repaint();

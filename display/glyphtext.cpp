@@ -205,7 +205,10 @@ bool tglyphtext::Compose(const std::string& text, QImage& coverage, int& width, 
                 // As the painter blends a glyph over what the ones before it left.
                 const int a = from[i];
                 uchar& d = to[left + i];
-                d = static_cast<uchar>(a + (d * (255 - a) + 127) / 255);
+                if (a != 0) {
+                    d = d == 0 ? static_cast<uchar>(a)
+                               : static_cast<uchar>(a + (d * (255 - a) + 127) / 255);
+                }
             }
         }
     }

@@ -1,8 +1,10 @@
 #include "display/rassizepanel.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <numeric>
+#include <string_view>
 
 #include "core/clockhelpers.h"
 #include "core/profiler.h"
@@ -14,6 +16,32 @@ namespace {
 
 std::string GroupedNumber(std::int64_t n) {
     return n < 0 ? "-" + GroupDigits(std::to_string(-n)) : GroupDigits(std::to_string(n));
+}
+
+// What GroupedNumber(n) + "B/sec" gives, written into a buffer of the panel's: the value
+// is made at every frame.
+std::string_view RateText(int n, std::array<char, 32>& buffer) {
+    char digits[16];
+    std::int64_t v = n < 0 ? -static_cast<std::int64_t>(n) : n;
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    std::size_t at = 0;
+    if (n < 0) {
+        buffer[at++] = '-';
+    }
+    for (int i = count - 1; i >= 0; --i) {
+        buffer[at++] = digits[i];
+        if (i > 0 && i % 3 == 0) {
+            buffer[at++] = ',';
+        }
+    }
+    for (const char c : {'B', '/', 's', 'e', 'c'}) {
+        buffer[at++] = c;
+    }
+    return {buffer.data(), at};
 }
 
 } // namespace
@@ -158,7 +186,11 @@ void trassizepanel::Paint() {
     Show(title_, !amount.empty() ? amount : active ? activetitle_ : idletitle_);
     Show(titlecolor_, active ? 255 : AssignedTitleColor());
     Show(valuecolor_, active ? 255 : AssignedValueColor());
-    Show(value_, GroupedNumber(position_) + "B/sec");
+    std::array<char, 32> buffer;
+    if (const std::string_view rate = RateText(position_, buffer); value_ != rate) {
+        value_.assign(rate);
+        dirty_ = true;
+    }
     dirty_ = dirty_ || position_ != before;
     // The animation calls this 60 times a second; an unchanged picture is not sent again.
     if (dirty_ || InPaintEvent()) {

@@ -95,15 +95,15 @@ void tseethrough::CopyClientArea() {
 
 bool tseethrough::PutPicture(const QWidget& panel, const tbitmapex& picture, const QRect& part) {
     if (desktop_ == nullptr || !window_.isVisible() || panel.parentWidget() != &window_ ||
-        picture.BitCount() != 24 || picture.GetWidth() != panel.width() ||
+        picture.BitCount() != 24 || !picture.TopDown() || picture.GetWidth() != panel.width() ||
         picture.GetHeight() != panel.height() ||
         !QRect(0, 0, picture.GetWidth(), picture.GetHeight()).contains(part)) {
         return false;
     }
-    // A view of the part, rows as they lie in the picture.
-    const QImage piece(picture.Bits() + picture.RowOffset(part.y()) + 3 * part.x(), part.width(),
-                       part.height(), picture.Stride(), QImage::Format_BGR888);
-    return desktop_->PutImage(window_, panel.pos() + part.topLeft(), piece);
+    // The part's rows as they lie in the picture.
+    const BgrPixels piece{picture.Bits() + picture.RowOffset(part.y()) + 3 * part.x(), part.width(),
+                          part.height(), picture.Stride()};
+    return desktop_->PutPixels(window_, panel.pos() + part.topLeft(), piece);
 }
 
 void tseethrough::Exposed() {

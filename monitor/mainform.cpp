@@ -49,6 +49,8 @@ Tmainform::Tmainform(MainformSetup setup)
         panels_[PanelNames.at(design.name)] = CreateMainWindowPanel(
             design, this, panelsetup, setup_.platform.dial.Traffic(), setup_.platform.clock);
     }
+    sendpanel_ = &static_cast<trassizepanel&>(*panels_.at(Panel::rassendsize));
+    receivepanel_ = &static_cast<trassizepanel&>(*panels_.at(Panel::rasreceivesize));
     for (auto& [id, p] : panels_) {
         p->Loaded();
     }
@@ -106,11 +108,11 @@ void Tmainform::firstbootaction() {
 // --- the panels ---
 
 trassizepanel& Tmainform::SendPanel() const {
-    return static_cast<trassizepanel&>(*panels_.at(Panel::rassendsize));
+    return *sendpanel_;
 }
 
 trassizepanel& Tmainform::ReceivePanel() const {
-    return static_cast<trassizepanel&>(*panels_.at(Panel::rasreceivesize));
+    return *receivepanel_;
 }
 
 std::string Tmainform::PanelTitle(Panel p) const {

@@ -118,6 +118,8 @@ private:
 
     MainformSetup setup_;
     std::map<Panel, std::unique_ptr<tgaugepanel>> panels_;
+    trassizepanel* sendpanel_ = nullptr;    // the rate panels among them, found once: the
+    trassizepanel* receivepanel_ = nullptr; // animation asks for them at every frame
     std::unique_ptr<MonitorCore> core_;
     tversiondialog versiondialog_;
     tlogsortstate logsort_; // the bill log viewer's sort directions, kept between openings

@@ -329,10 +329,9 @@ xcb_gcontext_t X11DesktopServices::ContextFor(xcb_window_t window, int depth) {
     return context;
 }
 
-bool X11DesktopServices::PutImage(QWidget& window, QPoint at, const QImage& image) {
+bool X11DesktopServices::PutPixels(QWidget& window, QPoint at, const BgrPixels& pixels) {
     const QWindow* handle = window.windowHandle();
-    if (handle == nullptr || !handle->isExposed() || handle->devicePixelRatio() != 1.0 ||
-        image.isNull()) {
+    if (handle == nullptr || !handle->isExposed() || handle->devicePixelRatio() != 1.0) {
         return false;
     }
     const xcb_window_t id = WindowOf(window);
@@ -347,12 +346,12 @@ bool X11DesktopServices::PutImage(QWidget& window, QPoint at, const QImage& imag
         target = targets_.emplace(id, Target{depth, FormatOf(depth)}).first;
     }
     const Target& t = target->second;
-    if (!ImageToZPixmap(image, t.format, pixels_) || pixels_.size() + 32 > maxrequestbytes_) {
+    if (!BgrToZPixmap(pixels, t.format, pixels_) || pixels_.size() + 32 > maxrequestbytes_) {
         return false;
     }
     xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, id, ContextFor(id, t.depth),
-                  static_cast<std::uint16_t>(image.width()),
-                  static_cast<std::uint16_t>(image.height()), static_cast<std::int16_t>(at.x()),
+                  static_cast<std::uint16_t>(pixels.width),
+                  static_cast<std::uint16_t>(pixels.height), static_cast<std::int16_t>(at.x()),
                   static_cast<std::int16_t>(at.y()), 0, static_cast<std::uint8_t>(t.depth),
                   static_cast<std::uint32_t>(pixels_.size()), pixels_.data());
     imagespending_ = true;

@@ -30,7 +30,7 @@ public:
     void SetUserMoveSize(QWidget& window, bool allowed) override;
     bool TrayAvailable() override;
     QImage Wallpaper(const QRect& rect, QColor fill) override;
-    bool PutImage(QWidget& window, QPoint at, const QImage& image) override;
+    bool PutPixels(QWidget& window, QPoint at, const BgrPixels& pixels) override;
     int WatchWallpaper(std::function<void()> changed) override;
     void Unwatch(int id) override;
 

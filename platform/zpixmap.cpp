@@ -1,6 +1,5 @@
 #include "platform/zpixmap.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -65,65 +64,36 @@ QImage ZPixmapToImage(const std::uint8_t* data, std::size_t length, int width, i
     return image;
 }
 
-namespace {
-
-// Blue, green and red of pixel x of a row of the image's format.
-void ReadBGR(const uchar* row, QImage::Format format, int x, std::uint8_t bgr[3]) {
-    switch (format) {
-    case QImage::Format_BGR888:
-        std::copy_n(row + 3 * x, 3, bgr);
-        return;
-    case QImage::Format_RGB888:
-        bgr[0] = row[3 * x + 2];
-        bgr[1] = row[3 * x + 1];
-        bgr[2] = row[3 * x];
-        return;
-    default: { // 32 bits, 0xAARRGGBB
-        const QRgb p = reinterpret_cast<const QRgb*>(row)[x];
-        bgr[0] = static_cast<std::uint8_t>(qBlue(p));
-        bgr[1] = static_cast<std::uint8_t>(qGreen(p));
-        bgr[2] = static_cast<std::uint8_t>(qRed(p));
-    }
-    }
-}
-
-} // namespace
-
-bool ImageToZPixmap(const QImage& image, const ZPixmapFormat& format,
-                    std::vector<std::uint8_t>& out) {
+bool BgrToZPixmap(const BgrPixels& pixels, const ZPixmapFormat& format,
+                  std::vector<std::uint8_t>& out) {
     const int bpp = format.bitsperpixel;
     const bool eightbits =
         format.redmask == 0xFF0000 && format.greenmask == 0x00FF00 && format.bluemask == 0x0000FF;
-    const QImage::Format source = image.format();
-    const bool readable = source == QImage::Format_BGR888 || source == QImage::Format_RGB888 ||
-                          source == QImage::Format_RGB32 || source == QImage::Format_ARGB32;
-    if ((bpp != 24 && bpp != 32) || !eightbits || !readable || format.scanlinepad <= 0 ||
-        format.scanlinepad % 8 != 0 || image.isNull()) {
+    if ((bpp != 24 && bpp != 32) || !eightbits || format.scanlinepad <= 0 ||
+        format.scanlinepad % 8 != 0 || pixels.bits == nullptr || pixels.width <= 0 ||
+        pixels.height <= 0) {
         return false;
     }
     const std::size_t pad = static_cast<std::size_t>(format.scanlinepad);
     const std::size_t stride =
-        (static_cast<std::size_t>(image.width()) * bpp + pad - 1) / pad * pad / 8;
-    out.assign(stride * static_cast<std::size_t>(image.height()), 0);
+        (static_cast<std::size_t>(pixels.width) * bpp + pad - 1) / pad * pad / 8;
+    out.assign(stride * static_cast<std::size_t>(pixels.height), 0);
     const int bytes = bpp / 8;
     // Blue in the lowest byte of the pixel's value.
-    const int order[4] = {format.msbfirst ? bytes - 1 : 0, format.msbfirst ? bytes - 2 : 1,
-                          format.msbfirst ? bytes - 3 : 2, 0};
-    const bool bgrx = source == QImage::Format_BGR888 && bytes == 4 && !format.msbfirst;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* row = image.constScanLine(y);
+    const int blue = format.msbfirst ? bytes - 1 : 0;
+    const int step = format.msbfirst ? -1 : 1;
+    for (int y = 0; y < pixels.height; ++y) {
+        const std::uint8_t* from = pixels.bits + static_cast<std::size_t>(pixels.stride) * y;
         std::uint8_t* to = out.data() + stride * static_cast<std::size_t>(y);
-        if (bgrx) { // the common case: the bytes as they are, a fourth one unused
-            for (int x = 0; x < image.width(); ++x, to += 4, row += 3) {
-                std::memcpy(to, row, 3);
+        if (!format.msbfirst) { // the bytes as they are, in 32 bits a fourth one unused
+            for (int x = 0; x < pixels.width; ++x, to += bytes, from += 3) {
+                std::memcpy(to, from, 3);
             }
             continue;
         }
-        for (int x = 0; x < image.width(); ++x, to += bytes) {
-            std::uint8_t bgr[3];
-            ReadBGR(row, source, x, bgr);
+        for (int x = 0; x < pixels.width; ++x, to += bytes, from += 3) {
             for (int c = 0; c < 3; ++c) {
-                to[order[c]] = bgr[c];
+                to[blue + step * c] = from[c];
             }
         }
     }

@@ -25,10 +25,18 @@ struct ZPixmapFormat {
 QImage ZPixmapToImage(const std::uint8_t* data, std::size_t length, int width, int height,
                       const ZPixmapFormat& format);
 
-// The image's pixels laid out for the server in out (resized to fit, so a buffer kept
-// between calls is reused). Only layouts of 8 bits a channel in 24 or 32 bits a pixel,
-// which take the colours as they are; false for any other.
-bool ImageToZPixmap(const QImage& image, const ZPixmapFormat& format,
-                    std::vector<std::uint8_t>& out);
+// Rows of 24-bit pixels, each blue, green, red, as a device-independent bitmap keeps them.
+struct BgrPixels {
+    const std::uint8_t* bits = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0; // bytes from one row to the next
+};
+
+// The pixels laid out for the server in out (resized to fit, so a buffer kept between
+// calls is reused). Only layouts of 8 bits a channel in 24 or 32 bits a pixel, which
+// take the colours as they are; false for any other.
+bool BgrToZPixmap(const BgrPixels& pixels, const ZPixmapFormat& format,
+                  std::vector<std::uint8_t>& out);
 
 } // namespace zimo

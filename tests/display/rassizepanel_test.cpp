@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <limits>
+#include <utility>
 
 #include "core/profiler.h"
 #include "display/mainpanels.h"
@@ -181,6 +183,23 @@ TEST_F(RatePanelTest, RestsOnceStoppedSampledAndShownAtItsTarget) {
     EXPECT_EQ(panel->Value(), value);
     EXPECT_EQ(panel->lastintervalbytes(), interval);
     EXPECT_EQ(panel->averagerate(), 0);
+}
+
+// The value is the shown rate with its digits in groups of three.
+TEST_F(RatePanelTest, ValueGroupsTheDigitsOfTheShownRate) {
+    panel->setstepdivisor(std::numeric_limits<int>::max()); // one step moves by 1
+    const std::pair<int, const char*> cases[] = {{0, "0B/sec"},
+                                                 {999, "999B/sec"},
+                                                 {1000, "1,000B/sec"},
+                                                 {1234567, "1,234,567B/sec"},
+                                                 {2147483646, "2,147,483,646B/sec"},
+                                                 {-1234, "-1,234B/sec"}};
+    for (const auto& [shown, text] : cases) {
+        // The setter's paint steps once towards the target, 0.
+        panel->SetPosition(shown >= 0 ? shown + 1 : shown - 1);
+        EXPECT_EQ(panel->Position(), shown);
+        EXPECT_EQ(panel->Value(), text);
+    }
 }
 
 TEST_F(RatePanelTest, NotActiveBeforeLoading) {

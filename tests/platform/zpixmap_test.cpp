@@ -74,31 +74,29 @@ TEST(ZPixmap, LayoutsItCannotReadGiveNoImage) {
     EXPECT_TRUE(ZPixmapToImage(data.data(), data.size(), 2, 2, maskless).isNull());
 }
 
-TEST(ZPixmap, ImagesBecomeTheLayoutTheServerReads) {
+TEST(ZPixmap, PixelsBecomeTheLayoutTheServerReads) {
     QImage colours(3, 2, QImage::Format_RGB32);
     const QRgb values[] = {qRgb(255, 255, 255), qRgb(0, 0, 0),   qRgb(197, 49, 33),
                            qRgb(255, 0, 0),     qRgb(0, 255, 0), qRgb(1, 2, 254)};
     for (int i = 0; i < 6; ++i) {
         colours.setPixel(i % 3, i / 3, values[i]);
     }
+    const QImage bgr = colours.convertToFormat(QImage::Format_BGR888);
+    const BgrPixels pixels{bgr.constBits(), 3, 2, static_cast<int>(bgr.bytesPerLine())};
     const ZPixmapFormat layouts[] = {{32, 32, false, 0xFF0000, 0x00FF00, 0x0000FF},
                                      {32, 32, true, 0xFF0000, 0x00FF00, 0x0000FF},
-                                     {24, 32, false, 0xFF0000, 0x00FF00, 0x0000FF}};
+                                     {24, 32, false, 0xFF0000, 0x00FF00, 0x0000FF},
+                                     {24, 32, true, 0xFF0000, 0x00FF00, 0x0000FF}};
     std::vector<std::uint8_t> out(1000, 0xEE); // a buffer kept from a bigger image
     for (const ZPixmapFormat& layout : layouts) {
-        for (const QImage::Format source :
-             {QImage::Format_BGR888, QImage::Format_RGB888, QImage::Format_RGB32}) {
-            SCOPED_TRACE(std::to_string(layout.bitsperpixel) + (layout.msbfirst ? " msb " : " ") +
-                         std::to_string(source));
-            ASSERT_TRUE(ImageToZPixmap(colours.convertToFormat(source), layout, out));
-            EXPECT_EQ(out.size(), 24u) << "two rows, each padded to 32 bits";
-            const QImage back = ZPixmapToImage(out.data(), out.size(), 3, 2, layout);
-            ASSERT_FALSE(back.isNull());
-            EXPECT_EQ(back, colours);
-        }
+        SCOPED_TRACE(std::to_string(layout.bitsperpixel) + (layout.msbfirst ? " msb" : ""));
+        ASSERT_TRUE(BgrToZPixmap(pixels, layout, out));
+        EXPECT_EQ(out.size(), 24u) << "two rows, each padded to 32 bits";
+        const QImage back = ZPixmapToImage(out.data(), out.size(), 3, 2, layout);
+        ASSERT_FALSE(back.isNull());
+        EXPECT_EQ(back, colours);
     }
-    EXPECT_FALSE(ImageToZPixmap(colours, kRgb565, out)) << "fewer bits than the colours have";
-    EXPECT_FALSE(ImageToZPixmap(colours.convertToFormat(QImage::Format_Indexed8), layouts[0], out));
+    EXPECT_FALSE(BgrToZPixmap(pixels, kRgb565, out)) << "fewer bits than the colours have";
 }
 
 } // namespace
