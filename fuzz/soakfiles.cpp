@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "core/profiler.h"
+#include "core/text.h"
 #include "fuzz/billrow.h"
 #include "tariff/servicelist.h"
 
@@ -109,16 +110,27 @@ int CountKind(const Lines& lines, const std::string& kind) {
     }));
 }
 
-// Every month the soak closed is logged once, or waits in the profile to be logged.
+Lines WaitingLines(const tprofiler& profile) {
+    Lines waiting;
+    for (const std::string prefix : {"pendingtel", "pendingprovider"}) {
+        const std::string lines = profile.readstring(prefix + "billlog", "");
+        FieldArray parts;
+        const int n = lines.empty() ? 0 : SplitFields(lines, '\t', -1, parts);
+        waiting.insert(waiting.end(), parts.begin(), parts.begin() + n);
+    }
+    return waiting;
+}
+
+// Every month the soak closed is logged once, or waits in the profile to be logged. Lines
+// the log already ends with wait only until the next start, which knows them.
 std::string CheckMonths(const std::string& folder, int resets, int thismonth) {
     const Lines log = ReadLines(folder + "log_bill").value_or(Lines{});
-    const tprofiler profile(folder + kProfile, folder);
+    const Lines waiting = WaitingLines(tprofiler(folder + kProfile, folder));
+    const bool logged =
+        log.size() >= waiting.size() && std::equal(waiting.rbegin(), waiting.rend(), log.rbegin());
     const int expected = resets - (MonthClosed(folder, thismonth) ? 0 : 1);
     for (const std::string kind : {"teltime", "providertime"}) {
-        const std::string prefix = kind == "teltime" ? "pendingtel" : "pendingprovider";
-        const std::string waiting = profile.readstring(prefix + "billlog", "");
-        const int count = CountKind(log, kind) + (waiting.empty() ? 0 : 1) +
-                          static_cast<int>(std::count(waiting.begin(), waiting.end(), '\t'));
+        const int count = CountKind(log, kind) + (logged ? 0 : CountKind(waiting, kind));
         if (count != expected) {
             return std::to_string(count) + " " + kind + " months where the profile has closed " +
                    std::to_string(expected) +

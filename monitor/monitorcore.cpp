@@ -511,10 +511,10 @@ void MonitorCore::RefreshPanels() {
 }
 
 void MonitorCore::MonthlyCheck(const LocalDateTime& now) {
-    // What an earlier check could not write, or a stopped run left waiting, goes first.
-    if (FlushBillLog()) {
-        SaveSettingsNow();
-    }
+    // What an earlier check could not write, or a stopped run left waiting, goes first,
+    // so that it is told from the months this check closes. The save waits for those:
+    // a saved profile has the day of this check, and so must have its closes too.
+    const bool flushed = FlushBillLog();
     const CheckDate last{settings.lastday, settings.lastmonth, settings.lastyear};
     const CheckDate today{now.day, now.month, now.year};
     settings.lastday = now.day;
@@ -530,6 +530,8 @@ void MonitorCore::MonthlyCheck(const LocalDateTime& now) {
     }
     if (tel || prov) {
         LogClosedMonths();
+    } else if (flushed) {
+        SaveSettingsNow();
     }
 }
 

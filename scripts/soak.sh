@@ -4,7 +4,8 @@
 # shutdown on SIGTERM or the peers' close message) and kills it with SIGKILL at random
 # moments, KILLS times (default 200). After each kill every stored file must hold its
 # old contents or a whole new save, the service list must be unchanged, and no part of
-# a killed save may survive the next start. Prints the kills and the damaged files.
+# a killed save may survive the next start. Prints the kills and the damaged files, and
+# keeps the files of each damaging kill in build/soak-damage/.
 # Not part of the test suite: it takes a few seconds per kill.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -98,6 +99,8 @@ flock -u "$lock"
 mkdir "$work/reference"
 cp -a "$profile/." "$work/reference/"
 
+kept=build/soak-damage # the folders of the kills that damaged something
+rm -rf "$kept"
 damaged=0
 survivors=0
 saved=0   # kills after which the monitor's profile held a new save
@@ -174,6 +177,10 @@ for k in $(seq "$kills"); do
   if [ -n "$report" ]; then
     sed "s/^/kill $k: /" <<<"$report"
     damaged=$((damaged + $(wc -l <<<"$report")))
+    # Kept for a look: the files before the start and after the kill.
+    mkdir -p "$kept/kill-$k"
+    cp -a "$work/before" "$kept/kill-$k/before"
+    cp -a "$profile" "$kept/kill-$k/after"
     # Start the next round from files that are whole again.
     rm -rf "$profile"
     mkdir "$profile"

@@ -44,46 +44,53 @@ std::vector<std::string> DamagedFiles(const std::function<void(const std::string
 // The soak counts damage only where a file lost what it held or a month's lines disagree
 // with the profile.
 TEST(SoakFiles, TellOldOrNewContentsFromDamage) {
-    using Names = std::vector<std::string>;
-    const std::pair<const char*, std::function<void(const std::string&)>> kills[] = {
-        {"before anything was saved", [](const std::string&) {}},
+    struct Case {
+        const char* moment;
+        std::function<void(const std::string&)> kill;
+        std::vector<std::string> damaged;
+    };
+    const std::string log =
+        "2026/06/01,teltime,1:00:00,100\r\n2026/06/01,providertime,2:00:00,900\r\n";
+    const Case cases[] = {
+        {"before anything was saved", [](const std::string&) {}, {}},
         {"after a complete save",
          [](const std::string& f) {
              Put(f, "profile_mainform", "totalteltime,60\r\nlastmonth,6\r\nlastday,2\r\n");
-         }},
+         },
+         {}},
         {"after a cut save",
          [](const std::string& f) {
              Put(f, "profile_mainform", "lastmonth,6\r\nlastday,1\r\ntot");
-         }},
+         },
+         {"profile_mainform"}},
         {"after a save that lost a key",
-         [](const std::string& f) { Put(f, "profile_mainform", "lastmonth,6\r\nlastday,1\r\n"); }},
+         [](const std::string& f) { Put(f, "profile_mainform", "lastmonth,6\r\nlastday,1\r\n"); },
+         {"profile_mainform"}},
         {"after the services changed",
-         [](const std::string& f) { Put(f, "element_raslist", ScrambleLine("isp") + "\r\n"); }},
+         [](const std::string& f) { Put(f, "element_raslist", ScrambleLine("isp") + "\r\n"); },
+         {"element_raslist"}},
         {"after the log went",
-         [](const std::string& f) { std::filesystem::remove(f + "log_bill"); }},
+         [](const std::string& f) { std::filesystem::remove(f + "log_bill"); },
+         {"log_bill", "log_bill"}},
         {"after the month was logged twice",
+         [&log](const std::string& f) { Put(f, "log_bill", log + log); },
+         {"log_bill"}},
+        {"after the log took the waiting month, before the profile forgot it",
          [](const std::string& f) {
-             Put(f, "log_bill",
-                 "2026/06/01,teltime,1:00:00,100\r\n2026/06/01,providertime,2:00:00,900\r\n"
-                 "2026/06/01,teltime,1:00:00,100\r\n2026/06/01,providertime,2:00:00,900\r\n");
-         }},
+             Put(f, "profile_mainform",
+                 "pendingtelbilllog,2026/06/01,teltime,1:00:00,100\r\n"
+                 "pendingproviderbilllog,2026/06/01,providertime,2:00:00,900\r\nlastmonth,6\r\n"
+                 "lastday,1\r\ntotalteltime,0\r\n");
+         },
+         {}},
         {"after the log took a month the profile does not know as closed",
          [](const std::string& f) {
              Put(f, "profile_mainform", "lastmonth,5\r\nlastday,28\r\ntotalteltime,0\r\n");
-         }},
+         },
+         {"log_bill"}},
     };
-    const Names expected[] = {
-        {},
-        {},
-        {"profile_mainform"},
-        {"profile_mainform"},
-        {"element_raslist"},
-        {"log_bill", "log_bill"},
-        {"log_bill"},
-        {"log_bill"},
-    };
-    for (std::size_t i = 0; i < std::size(kills); ++i) {
-        EXPECT_EQ(DamagedFiles(kills[i].second), expected[i]) << kills[i].first;
+    for (const Case& c : cases) {
+        EXPECT_EQ(DamagedFiles(c.kill), c.damaged) << c.moment;
     }
 }
 

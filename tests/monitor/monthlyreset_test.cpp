@@ -72,7 +72,8 @@ using StoredFiles = std::map<std::string, std::string>;
 
 StoredFiles FilesIn(const std::string& folder) {
     StoredFiles files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::error_code none; // no folder yet: no files
+    for (const auto& entry : std::filesystem::directory_iterator(folder, none)) {
         if (entry.is_regular_file()) {
             files[entry.path().filename().string()] =
                 ReadWholeFile(entry.path().string()).value_or("");
@@ -91,43 +92,78 @@ void PutFiles(const std::string& folder, const StoredFiles& files) {
 }
 
 // Wherever a run is killed while it closes the month, the next start logs each closed
-// month exactly once and starts the totals from the new month's floor.
+// month exactly once and starts the totals from the new month's floor. The run starts in
+// a new month, or also with the last month's lines still waiting in its profile, already
+// logged by a run stopped before its second save.
 TEST_F(MonthlyResetTest, AKillWhileTheMonthClosesNeitherLosesNorRepeatsItsLines) {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    AddService("a,,,,10,180,10,180,10,240,1,300,0,10,180,0,0");
-    {
-        tprofiler p("profile_mainform", Folder());
-        p.writeinteger("lastday", 30);
-        p.writeinteger("lastmonth", 11);
-        p.writeinteger("totalteltime", 3600);
-        p.writeinteger("totaltelbill", 5000);
-        p.writeinteger("totalprovidertime", 7200);
-        p.writeinteger("totalproviderbill", 900);
-    }
-    clock.Set(2026, 12, 1, 9, 0, 0);
-    std::vector<StoredFiles> kills; // what the disk holds at each moment a kill may come
-    onsave = [this, &kills] {
-        kills.push_back(FilesIn(Folder()));
-        core->SaveSettings(*profile);
-        EXPECT_FALSE(profile->save());
-        kills.push_back(FilesIn(Folder()));
+    const Lines november = {"2026/11/01,teltime,0:30:00,2000",
+                            "2026/11/01,providertime,1:00:00,400"};
+    struct Start {
+        const char* name;
+        bool waiting;
+        Lines log;
     };
-    Boot();
-    Second();
-    kills.push_back(FilesIn(Folder()));
-    onsave = nullptr;
-    for (std::size_t i = 0; i < kills.size(); ++i) {
+    const Start starts[] = {
+        {"a new month",
+         false,
+         {"2026/12/01,teltime,1:00:00,5000", "2026/12/01,providertime,2:00:00,900"}},
+        {"a new month, the last one waiting though logged",
+         true,
+         {november[0], november[1], "2026/12/01,teltime,0:30:00,4800",
+          "2026/12/01,providertime,1:00:00,800"}},
+    };
+    for (const Start& start : starts) {
         core.reset();
         profile.reset();
-        PutFiles(Folder(), kills[i]);
+        PutFiles(Folder(), {});
+        AddService("a,,,,10,180,10,180,10,240,1,300,0,10,180,0,0");
+        {
+            tprofiler p("profile_mainform", Folder());
+            p.writeinteger("lastday", start.waiting ? 1 : 30);
+            p.writeinteger("lastmonth", 11);
+            p.writeinteger("totalteltime", 3600);
+            p.writeinteger("totaltelbill", 5000);
+            p.writeinteger("totalprovidertime", 7200);
+            p.writeinteger("totalproviderbill", 900);
+            if (start.waiting) {
+                p.writestring("pendingtelbilllog", november[0]);
+                p.writeinteger("pendingtelclosedtime", 1800);
+                p.writeinteger("pendingtelclosedbill", 2000);
+                p.writestring("pendingproviderbilllog", november[1]);
+                p.writeinteger("pendingproviderclosedtime", 3600);
+                p.writeinteger("pendingproviderclosedbill", 400);
+            }
+        }
+        if (start.waiting) {
+            ASSERT_FALSE(WriteLines(Folder() + "log_bill", november));
+        }
+        clock.Set(2026, 12, 1, 9, 0, 0);
+        std::vector<StoredFiles> kills; // what the disk holds at each moment a kill may come
+        kills.push_back(FilesIn(Folder()));
+        onsave = [this, &kills] {
+            kills.push_back(FilesIn(Folder()));
+            core->SaveSettings(*profile);
+            EXPECT_FALSE(profile->save());
+            kills.push_back(FilesIn(Folder()));
+        };
         Boot();
-        Seconds(2);
-        EXPECT_EQ(ReadLines(Folder() + "log_bill"),
-                  (Lines{"2026/12/01,teltime,1:00:00,5000", "2026/12/01,providertime,2:00:00,900"}))
-            << "killed at moment " << i;
-        EXPECT_EQ(core->settings.totalprovidertime, 0) << "killed at moment " << i;
-        EXPECT_EQ(core->telephone.totaltelbill, 1800) << "killed at moment " << i;
-        EXPECT_EQ(core->provider.totalproviderbill, 300) << "killed at moment " << i;
+        Second();
+        kills.push_back(FilesIn(Folder()));
+        onsave = nullptr;
+        for (std::size_t i = 0; i < kills.size(); ++i) {
+            core.reset();
+            profile.reset();
+            PutFiles(Folder(), kills[i]);
+            Boot();
+            Seconds(2);
+            const std::string where =
+                std::string(start.name) + ", killed at moment " + std::to_string(i);
+            EXPECT_EQ(ReadLines(Folder() + "log_bill"), start.log) << where;
+            EXPECT_EQ(core->settings.totalprovidertime, 0) << where;
+            EXPECT_EQ(core->telephone.totaltelbill, 1800) << where;
+            EXPECT_EQ(core->provider.totalproviderbill, 300) << where;
+        }
     }
 }
 
