@@ -105,6 +105,7 @@ X11DesktopServices::X11DesktopServices(xcb_connection_t* connection, xcb_window_
     maxrequestbytes_ = std::size_t{xcb_get_maximum_request_length(connection_)} * 4;
     // The images of one pass of the event loop go out together, before it waits.
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+        flushbeforewait_ = true;
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &context_, [this] {
             if (imagespending_) {
                 imagespending_ = false;
@@ -355,6 +356,9 @@ bool X11DesktopServices::PutPixels(QWidget& window, QPoint at, const BgrPixels& 
                   static_cast<std::int16_t>(at.y()), 0, static_cast<std::uint8_t>(t.depth),
                   static_cast<std::uint32_t>(pixels_.size()), pixels_.data());
     imagespending_ = true;
+    if (!flushbeforewait_) {
+        xcb_flush(connection_);
+    }
     return true;
 }
 

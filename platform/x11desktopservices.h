@@ -69,6 +69,7 @@ private:
     std::map<int, xcb_gcontext_t> contexts_;
     std::vector<std::uint8_t> pixels_; // the last image put, as the server lays it out
     bool imagespending_ = false;       // put, and not flushed yet
+    bool flushbeforewait_ = false;     // else every image is flushed at once
     std::size_t maxrequestbytes_ = 0;
     int nextWatcher_ = 1;
     bool changePending_ = false;
