@@ -29,6 +29,19 @@ stop_virtual_desktop() {
   desktop_pids=()
 }
 
+# Starts an Xvfb of that depth on the first free display number from FIRST to LAST and
+# waits for its socket; sets xvfb_display.
+start_xvfb() { # FIRST LAST DEPTH
+  local n
+  for n in $(seq "$1" "$2"); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+  done
+  Xvfb ":$n" -screen 0 "1280x800x$3" -nolisten tcp -noreset >/dev/null 2>&1 &
+  desktop_pids+=($!)
+  xvfb_display=":$n"
+  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+}
+
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 tray_running() { xprop -root 2>/dev/null | grep -q '_NET_SYSTEM_TRAY_S0\|trayer' || xwininfo -root -tree 2>/dev/null | grep -q '"panel": ("panel" "trayer")'; }
 
@@ -44,16 +57,10 @@ start_virtual_desktop() {
     echo "Xvfb is missing: scripts/setup.sh installs it." >&2
     return 1
   fi
-  local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-  done
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  desktop_pids+=($!)
-  export DISPLAY=":$n"
+  start_xvfb 90 140 24
+  export DISPLAY="$xvfb_display"
   virtual_desktop=1
   trap stop_virtual_desktop EXIT
-  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
   if command -v openbox >/dev/null && command -v xprop >/dev/null; then
     openbox >/dev/null 2>&1 &
     desktop_pids+=($!)
@@ -73,12 +80,6 @@ start_virtual_desktop() {
 # A bare 16-bit screen beside the desktop, for the tests of a display of that depth;
 # ZIMO_TEST_DISPLAY16 names it. Stopped with the desktop.
 start_display16() {
-  local n
-  for n in $(seq 141 190); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-  done
-  Xvfb ":$n" -screen 0 1280x800x16 -nolisten tcp -noreset >/dev/null 2>&1 &
-  desktop_pids+=($!)
-  export ZIMO_TEST_DISPLAY16=":$n"
-  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+  start_xvfb 141 190 16
+  export ZIMO_TEST_DISPLAY16="$xvfb_display"
 }
