@@ -104,12 +104,15 @@ tcolordialogex::tcolordialogex(std::string name, std::string profilefolder)
 void tcolordialogex::Loaded() {
     // A folder that cannot be made shows up as a failed Save.
     MakeFolders(folder_);
-    if (auto lines = ReadLines(path_)) {
-        lines_ = std::move(*lines);
-    }
+    LineFile file = ReadLineFile(path_);
+    lines_ = std::move(file.lines);
+    readerror_ = std::move(file.error);
 }
 
 WriteError tcolordialogex::Save() const {
+    if (!readerror_.empty()) {
+        return "not saved, to keep the file as it is: " + readerror_;
+    }
     return WriteLines(path_, lines_);
 }
 

@@ -24,6 +24,8 @@ public:
     // The owner's loaded step: creates the folder, reads the file when it exists.
     void Loaded();
     // The owner's destruction step: writes every line, creating the file when needed.
+    // A file that is there but could not be read is left as it is, and the refusal is
+    // the result.
     [[nodiscard]] WriteError Save() const;
 
     // Runs the dialog modally on the colour last chosen in it; true on OK, with Color
@@ -45,6 +47,7 @@ private:
     std::string path_;
     tcolor color_ = 0;
     Lines lines_; // the file's lines as read, entries replaced in place or appended
+    std::string readerror_;
 };
 
 } // namespace zimo

@@ -10,6 +10,7 @@
 
 #include "display/colordialogex.h"
 #include "platform/files.h"
+#include "tests/support/brokenfiles.h"
 #include "tests/support/tempfolder.h"
 
 namespace zimo {
@@ -97,9 +98,7 @@ protected:
         };
     }
 
-    void WriteProfile(const std::string& text) {
-        ASSERT_FALSE(WriteFileAtomically(path, text));
-    }
+    void WriteProfile(const std::string& text) { ASSERT_FALSE(WriteFileAtomically(path, text)); }
 
     test::TempFolder temp;
     std::string folder = temp.path() + "profile/";
@@ -224,6 +223,19 @@ TEST_F(ColorDialogTest, SaveReportsAFolderThatCannotBeMade) {
     tcolordialogex dialog("colordialogex", temp.file("plain") + "/");
     dialog.Loaded();
     EXPECT_TRUE(dialog.Save());
+}
+
+TEST_F(ColorDialogTest, AFileThatCannotBeReadIsNeverOverwritten) {
+    ASSERT_TRUE(MakeFolders(folder));
+    ASSERT_TRUE(test::MakeUnreadable(path));
+    tcolordialogex dialog("colordialogex", folder);
+    dialog.Loaded();
+    EXPECT_EQ(dialog.CustomColor(0), kMissing);
+    ASSERT_TRUE(Run(dialog, Accept(QColor(1, 2, 3))));
+    const WriteError refused = dialog.Save();
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->find("cannot read"), std::string::npos) << *refused;
+    EXPECT_TRUE(test::StillUnreadableLink(path));
 }
 
 } // namespace
