@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer into build-fuzz/ and runs each for
-# SECONDS (default 60). What adds coverage joins fuzz/corpus/TARGET/; an input that
-# breaks a property or crashes is kept in fuzz/crashes/TARGET/, where the test suite
-# replays it. Prints each target's executions and coverage.
+# SECONDS (default 60), side by side. What adds coverage joins fuzz/corpus/TARGET/; an
+# input that breaks a property or crashes is kept in fuzz/crashes/TARGET/, where the
+# test suite replays it. Prints each target's executions and coverage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -21,16 +21,12 @@ trap 'rm -rf "$scratch"' EXIT
 export TMPDIR=$scratch
 export UBSAN_OPTIONS=print_stacktrace=1
 
-broken=0
-summary=()
-for t in "${targets[@]}"; do
-  corpus=fuzz/corpus/$t
-  crashes=fuzz/crashes/$t
-  found=$scratch/found-$t
+# One target's run; its summary line goes to $scratch/summary-TARGET, and a broken
+# property or crash leaves $scratch/broken-TARGET.
+fuzz_target() {
+  local t=$1 corpus=fuzz/corpus/$1 crashes=fuzz/crashes/$1 found=$scratch/found-$1
+  local log=build-fuzz/fuzz-$1.log status=0 runs cov line
   mkdir -p "$corpus" "$crashes" "$found"
-  log=build-fuzz/fuzz-$t.log
-  echo "== $t: $seconds s"
-  status=0
   "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$crashes/" "$found" "$corpus" >"$log" 2>&1 || status=$?
   # Only what adds coverage is kept, so the stored corpus stays small.
@@ -39,13 +35,26 @@ for t in "${targets[@]}"; do
   cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1 || true)
   line="$t: ${runs:-?} executions in $seconds s, ${cov:-no coverage line}, corpus $(find "$corpus" -type f | wc -l) inputs"
   if [ "$status" -ne 0 ]; then
-    broken=$((broken + 1))
     line="$line, BROKEN (see $log and $crashes/)"
     grep -m 3 -E 'property broken|ERROR: |runtime error' "$log" || true
+    touch "$scratch/broken-$t"
   fi
-  summary+=("$line")
+  echo "$line" >"$scratch/summary-$t"
+}
+
+# The targets run side by side, one core each, leaving a core free.
+jobs=$(($(nproc) > 1 ? $(nproc) - 1 : 1))
+echo "fuzzing ${#targets[@]} targets for $seconds s each, $jobs at a time"
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  fuzz_target "$t" &
 done
+wait
 
 echo
-printf '%s\n' "${summary[@]}"
+broken=0
+for t in "${targets[@]}"; do
+  cat "$scratch/summary-$t"
+  [ ! -e "$scratch/broken-$t" ] || broken=$((broken + 1))
+done
 [ "$broken" -eq 0 ] || { echo "$broken target(s) broken" >&2; exit 1; }
