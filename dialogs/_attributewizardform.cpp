@@ -449,9 +449,6 @@ void Tattributewizardform::accept() {
                     QString::fromStdString(forbidden.message), QMessageBox::Ok, this);
     box.setObjectName("forbiddencharacterbox");
     box.exec();
-    // The window manager does not always give the wizard the focus back when the box
-    // goes; the user is to type on in the field at once.
-    activateWindow();
     forbidden.control->setFocus(Qt::OtherFocusReason);
 }
 

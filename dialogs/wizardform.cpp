@@ -217,6 +217,12 @@ bool twizardform::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && design_.focuspagelistonactivate) {
         propertylistcbox->setFocus(Qt::ActiveWindowFocusReason);
     }
+    // A box or wizard of ours has gone. The window manager does not always give the focus
+    // back when it goes (a loaded one may leave no window focused), and the user is to
+    // type on here at once.
+    if (event->type() == QEvent::WindowUnblocked && isVisible()) {
+        activateWindow();
+    }
     return QDialog::event(event);
 }
 
