@@ -5,8 +5,8 @@
 # start-up to the first picture in its window. The yardsticks: a plain xcb program that
 # puts two panel-sized images 30 times a second (the protocol's floor for the
 # animation), a Qt window that repaints two panel-sized areas as often, one whose timer
-# only fires as often, and a Qt window that does nothing. Processor time is every
-# thread's, from /proc, in nanoseconds.
+# only fires as often, one that shows a line of text, and a Qt window that does nothing.
+# Processor time is every thread's, from /proc, in nanoseconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -72,6 +72,12 @@ idle_cpu=$(measure_cpu "$idle")
 idle_rss=$(rss_kb "$idle")
 stop "$idle"
 
+first_frame "Text Window" build/bench/zimo_idle_window --text
+text=$started_pid text_start=$first_frame_ms
+sleep 2
+text_rss=$(rss_kb "$text")
+stop "$text"
+
 build/bench/zimo_idle_window --tick &
 ticking=$!
 sleep 2
@@ -117,6 +123,7 @@ Measured for $seconds s each, $(nproc) cores, load $(cut -d ' ' -f 1-3 /proc/loa
 | a Qt window repainting two panel-sized areas 30 times a second | $repaint_cpu % | | |
 | a Qt window whose timer fires 30 times a second, doing nothing else | $ticking_cpu % | | |
 | a Qt window doing nothing | $idle_cpu % | $(mb "$idle_rss") | $idle_start ms |
+| a Qt window showing a line of text, doing nothing else | | $(mb "$text_rss") | $text_start ms |
 
 | ratio | measured | target |
 |---|---|---|
@@ -124,5 +131,7 @@ Measured for $seconds s each, $(nproc) cores, load $(cut -d ' ' -f 1-3 /proc/loa
 | the Qt timer alone / the floor | $(ratio "$ticking_cpu" "$floor_cpu") | |
 | closed monitor | $closed_cpu % of a core | at most 0.1 % |
 | resident memory / the idle Qt window's | $(ratio "$zimo_rss" "$idle_rss") | at most 1.2 |
+| the text window's memory / the idle Qt window's | $(ratio "$text_rss" "$idle_rss") | |
 | start-up / the idle Qt window's | $(ratio "$zimo_start" "$idle_start") | at most 1.5 |
+| the text window's start-up / the idle Qt window's | $(ratio "$text_start" "$idle_start") | |
 EOF
