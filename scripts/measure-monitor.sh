@@ -16,6 +16,11 @@ if [ -z "${ZIMO_MEASURE_SESSION:-}" ]; then
   export ZIMO_MEASURE_SESSION=1
   exec dbus-run-session -- "$0" "$@"
 fi
+# Every measured program runs on the last core and the desktop on the others, so that no
+# figure gains or loses by the core it happened to land on or share.
+core=$(($(nproc) - 1))
+pinned() { taskset -c "$core" "$@"; }
+[ "$core" -eq 0 ] || taskset -pc "0-$((core - 1))" $$ >/dev/null
 . scripts/virtualdesktop.sh
 start_virtual_desktop
 export ZIMO_DIAL_LAYER=sim
@@ -53,7 +58,7 @@ first_frame() { # title program...
   shift
   for i in 1 2 3; do
     pid="" ms=""
-    read -r pid ms < <(build/bench/zimo_first_frame "$title" "$@" 2>/dev/null) || true
+    read -r pid ms < <(pinned build/bench/zimo_first_frame "$title" "$@" 2>/dev/null) || true
     if [ -z "${ms:-}" ]; then
       echo "$1 drew no picture; is another copy of it running already?" >&2
       exit 1
@@ -78,19 +83,19 @@ sleep 2
 text_rss=$(rss_kb "$text")
 stop "$text"
 
-build/bench/zimo_idle_window --tick &
+pinned build/bench/zimo_idle_window --tick &
 ticking=$!
 sleep 2
 ticking_cpu=$(measure_cpu "$ticking")
 stop "$ticking"
 
-build/bench/zimo_xcb_floor &
+pinned build/bench/zimo_xcb_floor &
 floor=$!
 sleep 2
 floor_cpu=$(measure_cpu "$floor")
 stop "$floor"
 
-QT_XCB_NO_MITSHM=1 build/bench/zimo_repaint_window & # the way the monitor sends its pictures
+QT_XCB_NO_MITSHM=1 pinned build/bench/zimo_repaint_window & # the way the monitor sends its pictures
 repaint=$!
 sleep 2
 repaint_cpu=$(measure_cpu "$repaint")
