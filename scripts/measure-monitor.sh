@@ -19,7 +19,7 @@ fi
 # Every measured program runs on the last core and the desktop on the others, so that no
 # figure gains or loses by the core it happened to land on or share.
 core=$(($(nproc) - 1))
-pinned() { taskset -c "$core" "$@"; }
+pinned=(taskset -c "$core")
 [ "$core" -eq 0 ] || taskset -pc "0-$((core - 1))" $$ >/dev/null
 . scripts/virtualdesktop.sh
 start_virtual_desktop
@@ -58,7 +58,7 @@ first_frame() { # title program...
   shift
   for i in 1 2 3; do
     pid="" ms=""
-    read -r pid ms < <(pinned build/bench/zimo_first_frame "$title" "$@" 2>/dev/null) || true
+    read -r pid ms < <("${pinned[@]}" build/bench/zimo_first_frame "$title" "$@" 2>/dev/null) || true
     if [ -z "${ms:-}" ]; then
       echo "$1 drew no picture; is another copy of it running already?" >&2
       exit 1
@@ -83,19 +83,13 @@ sleep 2
 text_rss=$(rss_kb "$text")
 stop "$text"
 
-pinned build/bench/zimo_idle_window --tick &
+"${pinned[@]}" build/bench/zimo_idle_window --tick &
 ticking=$!
 sleep 2
 ticking_cpu=$(measure_cpu "$ticking")
 stop "$ticking"
 
-pinned build/bench/zimo_xcb_floor &
-floor=$!
-sleep 2
-floor_cpu=$(measure_cpu "$floor")
-stop "$floor"
-
-QT_XCB_NO_MITSHM=1 pinned build/bench/zimo_repaint_window & # the way the monitor sends its pictures
+QT_XCB_NO_MITSHM=1 "${pinned[@]}" build/bench/zimo_repaint_window & # the way the monitor sends its pictures
 repaint=$!
 sleep 2
 repaint_cpu=$(measure_cpu "$repaint")
@@ -107,8 +101,16 @@ window=$(xdotool search --onlyvisible --name "Dravin Zimo" | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 status_panel() { xdotool mousemove $((X + WIDTH - 20)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 80 1; }
 status_panel # connect
-sleep 10     # the dial wait and the dial's steps
-connected_cpu=$(measure_cpu "$zimo")
+# The floor runs beside the connected monitor, on its core and in the same seconds, so
+# that both are measured in the same state of the processor.
+"${pinned[@]}" build/bench/zimo_xcb_floor &
+floor=$!
+sleep 10 # the dial wait and the dial's steps
+zimo_before=$(cpu_ns "$zimo") floor_before=$(cpu_ns "$floor")
+sleep "$seconds"
+connected_cpu=$(percent "$zimo_before" "$(cpu_ns "$zimo")")
+floor_cpu=$(percent "$floor_before" "$(cpu_ns "$floor")")
+stop "$floor"
 zimo_rss=$(rss_kb "$zimo")
 eval "$(xdotool getwindowgeometry --shell "$window")" # grown by the rate panels
 status_panel                                          # hang up
@@ -118,7 +120,7 @@ stop "$zimo"
 
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
 cat <<EOF
-Measured for $seconds s each, $(nproc) cores, load $(cut -d ' ' -f 1-3 /proc/loadavg):
+Measured for $seconds s each, on core $core of $((core + 1)), load $(cut -d ' ' -f 1-3 /proc/loadavg):
 
 | | processor (one core) | resident memory | start-up to the first picture |
 |---|---|---|---|
