@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRect>
 #include <QTimer>
@@ -33,23 +32,10 @@ private:
             return;
         }
         auto* window = dynamic_cast<T*>(QApplication::activeModalWidget());
-        if (window == nullptr || !window->isVisible() || (wanted_ && !wanted_(*window))) {
-            seen_ = nullptr;
+        if (window == nullptr || !window->isVisible() || !window->isActiveWindow() ||
+            (wanted_ && !wanted_(*window))) {
             return;
         }
-        if (!window->isActiveWindow()) {
-            // A loaded window manager may not focus a new window at once; after a while a
-            // user would click it.
-            if (seen_ != window) {
-                seen_ = window;
-                since_.start();
-            } else if (since_.elapsed() > 1000) {
-                window->activateWindow();
-                since_.start();
-            }
-            return;
-        }
-        seen_ = nullptr;
         ++answered_;
         busy_ = true;
         answer_(*window);
@@ -63,8 +49,6 @@ private:
     std::function<void(T&)> answer_;
     std::function<bool(T&)> wanted_;
     QTimer poll_;
-    QElapsedTimer since_; // how long the window seen_ has been up without the focus
-    QWidget* seen_ = nullptr;
     int answered_ = 0;
     bool busy_ = false;
 };
