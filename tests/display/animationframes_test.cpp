@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/scenecounters.h"
 #include "display/mainpanels.h"
 #include "display/rassizepanel.h"
 #include "platform/manualclock.h"
@@ -77,17 +78,7 @@ constexpr std::uint32_t kFrames[] = {
     0x99ef53aa, 0x296431f9, 0xd78d289a, 0x637b6338, 0x42b6b95e, 0x76418c64, 0x1630926b, 0xa8c83000,
     0xb3425c62, 0xf581bb38, 0x1c3359a6, 0xe7efbd15, 0xe545390e, 0xb5923066, 0xb5923066, 0xb5923066};
 
-class SceneCounters : public TrafficCounters {
-public:
-    void Start() override {}
-    void Stop() override {}
-    std::int64_t Read(TrafficDirection d) const override {
-        return d == TrafficDirection::Send ? sent : received;
-    }
-    std::int64_t ConnectSpeed() const override { return 57600; }
-    std::int64_t sent = 1;
-    std::int64_t received = 1;
-};
+using bench::SceneCounters;
 
 // FNV-1a over the visible bytes of each row.
 std::uint32_t Checksum(const tbitmapex& picture, std::uint32_t h) {

@@ -152,6 +152,14 @@ protected:
         tprofiler("profile_mainform", Folder()).writeinteger("currentelementindex", 0);
     }
 
+    // The monitor's keys as an earlier run left them.
+    void StoreKeys(std::initializer_list<std::pair<const char*, int>> keys) {
+        tprofiler p("profile_mainform", Folder());
+        for (const auto& [key, value] : keys) {
+            p.writeinteger(key, value);
+        }
+    }
+
     void Boot(SimulatedLineConfig config = {}) {
         config.stepMilliseconds = stepmilliseconds;
         line = std::make_unique<SimulatedLine>(config, clock);

@@ -171,15 +171,12 @@ TEST_F(MonthlyResetTest, StartInANewMonthLogsOneLinePerKindAndFloorsTheTotals) {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     AddService("a,,,,10,180,10,180,10,240,1,2000,0,10,180,0,0");
     AddService("b,,,,10,180,10,180,10,240,4,1500,0,10,180,0,0");
-    {
-        tprofiler p("profile_mainform", Folder());
-        p.writeinteger("lastday", 31);
-        p.writeinteger("lastmonth", 5);
-        p.writeinteger("totalteltime", 45296);
-        p.writeinteger("totaltelbill", 4560);
-        p.writeinteger("totalprovidertime", 3600);
-        p.writeinteger("totalproviderbill", 700);
-    }
+    StoreKeys({{"lastday", 31},
+               {"lastmonth", 5},
+               {"totalteltime", 45296},
+               {"totaltelbill", 4560},
+               {"totalprovidertime", 3600},
+               {"totalproviderbill", 700}});
     clock.Set(2026, 6, 1, 9, 0, 0);
     Boot();
     EXPECT_EQ(core->telephone.totaltelbill, 4800);
@@ -195,11 +192,7 @@ TEST_F(MonthlyResetTest, StartInANewMonthLogsOneLinePerKindAndFloorsTheTotals) {
 TEST_F(MonthlyResetTest, AMonthOfConnectionsAddsUpToTheLoggedTotals) {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     AddService("Simulated 56K,u,p,,10,180,10,180,10,240,0,0,0,10,180,0,0");
-    {
-        tprofiler p("profile_mainform", Folder());
-        p.writeinteger("telresetday", 15);
-        p.writeinteger("providerresetday", 20);
-    }
+    StoreKeys({{"telresetday", 15}, {"providerresetday", 20}});
     clock.Set(2026, 11, 14, 6, 0, 0); // Saturday
     Boot();
     long long yen = 0;  // charged since the last telephone reset
@@ -250,14 +243,11 @@ TEST_F(MonthlyResetTest, AMonthOfConnectionsAddsUpToTheLoggedTotals) {
 TEST_F(MonthlyResetTest, AFailedLogWriteKeepsTheMonthUntilItsLineIsWritten) {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     AddService("Simulated 56K,u,p,,10,180,10,180,10,240,1,2000,0,10,180,0,0");
-    {
-        tprofiler p("profile_mainform", Folder());
-        p.writeinteger("lastday", 30);
-        p.writeinteger("lastmonth", 11);
-        p.writeinteger("totalteltime", 3600);
-        p.writeinteger("totaltelbill", 5000);
-        p.writeinteger("providerresetday", 0);
-    }
+    StoreKeys({{"lastday", 30},
+               {"lastmonth", 11},
+               {"totalteltime", 3600},
+               {"totaltelbill", 5000},
+               {"providerresetday", 0}});
     const std::string log = Folder() + "log_bill";
     ASSERT_FALSE(WriteFileAtomically(log, "2026/11/01,teltime,1:00:00,100\r\n"));
     clock.Set(2026, 12, 1, 9, 0, 0);
@@ -293,14 +283,11 @@ TEST_F(MonthlyResetTest, AFailedLogWriteKeepsTheMonthUntilItsLineIsWritten) {
 TEST_F(MonthlyResetTest, AWaitingLineSurvivesARestart) {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     AddService("a,,,,10,180,10,180,10,240,0,300,0,10,180,0,0");
-    {
-        tprofiler p("profile_mainform", Folder());
-        p.writeinteger("lastday", 30);
-        p.writeinteger("lastmonth", 11);
-        p.writeinteger("totalprovidertime", 7200);
-        p.writeinteger("totalproviderbill", 900);
-        p.writeinteger("telresetday", 0);
-    }
+    StoreKeys({{"lastday", 30},
+               {"lastmonth", 11},
+               {"totalprovidertime", 7200},
+               {"totalproviderbill", 900},
+               {"telresetday", 0}});
     const std::string log = Folder() + "log_bill";
     ASSERT_TRUE(MakeFolders(log)); // a folder where the log should be: it cannot be read
     clock.Set(2026, 12, 1, 9, 0, 0);
@@ -323,17 +310,15 @@ TEST_F(MonthlyResetTest, AWaitingLineSurvivesARestart) {
 TEST_F(MonthlyResetTest, AWaitingMonthBeyondTheStoredTotalsIsHeldWithinThem) {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     AddService("a,,,,10,180,10,180,10,240,0,300,0,10,180,0,0");
-    {
-        tprofiler p("profile_mainform", Folder());
-        p.writeinteger("lastday", 1);
-        p.writeinteger("lastmonth", 12);
-        p.writeinteger("lastyear", 2026);
-        p.writeinteger("totalprovidertime", 100);
-        p.writeinteger("totalproviderbill", 500);
-        p.writestring("pendingproviderbilllog", "2026/12/01,providertime,2:00:00,900");
-        p.writeinteger("pendingproviderclosedtime", 7200);
-        p.writeinteger("pendingproviderclosedbill", 900);
-    }
+    StoreKeys({{"lastday", 1},
+               {"lastmonth", 12},
+               {"lastyear", 2026},
+               {"totalprovidertime", 100},
+               {"totalproviderbill", 500},
+               {"pendingproviderclosedtime", 7200},
+               {"pendingproviderclosedbill", 900}});
+    tprofiler("profile_mainform", Folder())
+        .writestring("pendingproviderbilllog", "2026/12/01,providertime,2:00:00,900");
     clock.Set(2026, 12, 2, 9, 0, 0);
     Boot();
     EXPECT_EQ(ReadLines(Folder() + "log_bill"), (Lines{"2026/12/01,providertime,2:00:00,900"}));
