@@ -63,26 +63,6 @@ int CellHeight(const QFont& plain) {
     return metrics.ascent() + std::max(metrics.descent(), BoxDescent(plain));
 }
 
-// The ink's rows and columns that hold any.
-QRect InkedPart(const QImage& coverage) {
-    int left = coverage.width();
-    int right = -1;
-    int top = coverage.height();
-    int bottom = -1;
-    for (int y = 0; y < coverage.height(); ++y) {
-        const uchar* row = coverage.constScanLine(y);
-        for (int x = 0; x < coverage.width(); ++x) {
-            if (row[x] != 0) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = y;
-            }
-        }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
 } // namespace
 
 int TextWidthOf(const std::string& text, const tfont& font) {

@@ -70,6 +70,25 @@ std::vector<Placed> LaidOut(const QString& text, const QFont& font) {
 
 } // namespace
 
+QRect InkedPart(const QImage& coverage) {
+    int left = coverage.width();
+    int right = -1;
+    int top = coverage.height();
+    int bottom = -1;
+    for (int y = 0; y < coverage.height(); ++y) {
+        const uchar* row = coverage.constScanLine(y);
+        for (int x = 0; x < coverage.width(); ++x) {
+            if (row[x] != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 void tglyphtext::Reset(const QFont& font, int ascent, int cellheight, int margin) {
     font_ = font;
     raw_ = QRawFont::fromFont(font);
@@ -144,27 +163,13 @@ const tglyphtext::Ink& tglyphtext::InkOf(char c, int subpixel) {
         painter.drawGlyphRun(QPointF(margin_ + static_cast<qreal>(subpixel) / kSubpixels, ascent_),
                              run);
     }
-    int left = drawn.width();
-    int right = -1;
-    int top = drawn.height();
-    int bottom = -1;
-    for (int y = 0; y < drawn.height(); ++y) {
-        const uchar* row = drawn.constScanLine(y);
-        for (int x = 0; x < drawn.width(); ++x) {
-            if (row[x] != 0) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
+    const QRect part = InkedPart(drawn);
     Ink ink;
-    if (right >= 0) {
-        ink = {left - margin_, top, right - left + 1, bottom - top + 1, {}};
-        for (int y = top; y <= bottom; ++y) {
+    if (!part.isEmpty()) {
+        ink = {part.left() - margin_, part.top(), part.width(), part.height(), {}};
+        for (int y = part.top(); y <= part.bottom(); ++y) {
             const uchar* row = drawn.constScanLine(y);
-            ink.alpha.insert(ink.alpha.end(), row + left, row + right + 1);
+            ink.alpha.insert(ink.alpha.end(), row + part.left(), row + part.right() + 1);
         }
     }
     g.inks[subpixel] = static_cast<int>(inks_.size());

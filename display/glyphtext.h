@@ -13,6 +13,9 @@
 
 namespace zimo {
 
+// The rows and columns of an 8-bit coverage image that hold any ink; empty when none.
+QRect InkedPart(const QImage& coverage);
+
 // The ink of a plain text composed from glyphs drawn once each, without laying the text
 // out: for texts whose glyphs stand where their advances put them, as the numbers the
 // panels animate do. Each character and each pair of neighbours is laid out once, the
