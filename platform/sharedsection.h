@@ -48,6 +48,11 @@ private:
     std::size_t size_;
 };
 
+// Who holds the name when it is someone else's: that user's login name (or number).
+// Nothing when the name is free or the own user's. Such a name cannot be ours while it is
+// held, so a program can say why it cannot publish or find a peer.
+std::optional<std::string> SectionHeldByOtherUser(const std::string& name);
+
 // Open, copy the text, close: what a reader of a published section does. Nothing when
 // the section does not exist or is not the own user's.
 std::optional<std::string> ReadSectionText(const std::string& name);

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/peerprotocol.h"
 #include "core/profiler.h"
@@ -13,6 +14,7 @@
 #include "platform/xcbwindowsystem.h"
 #include "tariff/servicelist.h"
 #include "tests/support/childprocess.h"
+#include "tests/support/otheruser.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/waituntil.h"
 #include "tests/support/x11desktop.h"
@@ -152,6 +154,68 @@ TEST_F(ProgramTest, EndedDuringTheDialWaitItEndsAtOnceWithoutDialing) {
     for (const auto& line : rest) {
         EXPECT_EQ(line.find("{Ras Controler} - Request Connection"), std::string::npos) << line;
     }
+}
+
+// Without a runtime folder the guard's lock lies in the profile folder: a folder another
+// user made first in the temporary folder does not keep the program from starting.
+TEST_F(ProgramTest, WithoutARuntimeFolderItStartsWhateverOthersPutInTmp) {
+    const std::string tmp = folder.path() + "tmp/";
+    MakeFolders(tmp);
+    const std::string planted = tmp + "zimo-" + std::to_string(geteuid());
+    ASSERT_EQ(mkdir(planted.c_str(), 0700), 0);
+    ASSERT_EQ(chown(planted.c_str(), test::kNobody, test::kNobody), 0);
+    auto zimo = Start({"XDG_RUNTIME_DIR=", "TMPDIR=" + tmp});
+    ASSERT_TRUE(WaitUntil([&] { return Published() > 0; }))
+        << "exited with " << zimo->WaitForExit().value_or(-1);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() + "profile/zimoprogramtest.lock"));
+    auto second = Start({"XDG_RUNTIME_DIR=", "TMPDIR=" + tmp});
+    EXPECT_EQ(second->WaitForExit(), 0);
+    ASSERT_TRUE(windows->PostMessage(Published(), 1692, 0, 0));
+    EXPECT_EQ(zimo->WaitForExit(), 0);
+}
+
+// A peer name another user made first is told in a box and a trace line, and the program
+// goes on.
+TEST_F(ProgramTest, ANameAnotherUserHoldsIsToldAndTheProgramRunsOn) {
+    {
+        tprofiler profile("profile_mainform", folder.path() + "profile/");
+        profile.writebool("firstboot", false);
+        ASSERT_FALSE(profile.save());
+    }
+    const auto boxShown = [&] {
+        for (const TopLevelWindow& w : windows->TopLevelWindows()) {
+            if (w.visible && windows->WindowText(w.id) == "共有メモリ - Shared Memory") {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(test::MakeSectionAs(test::kNobody, MonitorWindowSection()));
+    auto viewer = StartViewer();
+    auto zimo = Start();
+    const std::vector<std::string> lines = LinesUntil(*viewer, "Shared section taken");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("{Zimo} - Shared section taken: the name " +
+                                MonitorWindowSection() + " is held by another user, nobody"),
+              std::string::npos)
+        << lines.back();
+    EXPECT_TRUE(WaitUntil(boxShown));
+    EXPECT_TRUE(zimo->running());
+    zimo->Signal(SIGTERM);
+    EXPECT_EQ(zimo->WaitForExit(), 0);
+    viewer.reset(); // killed: its sections stay behind
+    for (const std::string& name :
+         {MonitorWindowSection(), ViewerWindowSection(), ViewerSlotsSection()}) {
+        SharedSection::Remove(name);
+    }
+
+    // The viewer's names, taken before either program starts.
+    ASSERT_TRUE(test::MakeSectionAs(test::kNobody, ViewerSlotsSection()));
+    zimo = Start();
+    EXPECT_TRUE(WaitUntil(boxShown));
+    EXPECT_GT(Published(), 0);
+    ASSERT_TRUE(windows->PostMessage(Published(), 1692, 0, 0));
+    EXPECT_EQ(zimo->WaitForExit(), 0);
 }
 
 // The options need no display: a terminal without one, or a menu's launcher, gets its
