@@ -26,6 +26,7 @@
 #include "platform/alsawaveplayer.h"
 #include "platform/files.h"
 #include "platform/poweroff.h"
+#include "platform/processprotection.h"
 #include "platform/programstart.h"
 #include "platform/systemclock.h"
 #include "platform/terminationsignals.h"
@@ -36,6 +37,10 @@
 using namespace zimo;
 
 int main(int argc, char** argv) {
+    // Before any password is read: none may end up in a core dump.
+    if (!ProtectProcessMemory()) {
+        std::fprintf(stderr, "Zimo: its memory could not be kept out of core dumps\n");
+    }
     // Before anything that needs a display, so that --help works in a plain terminal.
     if (const std::optional<int> done = RunCommandLine(argc, argv)) {
         return *done;
