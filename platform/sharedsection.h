@@ -12,8 +12,8 @@ inline constexpr std::size_t kSectionSize = 256;
 inline constexpr std::size_t kMaxSectionText = kSectionSize - 1;
 
 // The name of a section of the running user: base, "." and the numeric user id
-// ("/ZimoHWnd.1000"). Each user's programs find each other by it, and no other user can
-// take or block the name beforehand.
+// ("/ZimoHWnd.1000"). Each user's programs find each other by it, and the users of one
+// machine do not meet; anyone may still make a name first (see SectionHeldByOtherUser).
 std::string UserSectionName(const std::string& base);
 
 // A small named shared-memory section (a POSIX shared memory object such as
