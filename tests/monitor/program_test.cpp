@@ -274,12 +274,16 @@ TEST_F(ProgramAsAnotherUserTest, TheDiallingProgramKeepsItsPasswordToItself) {
     struct stat st {};
     ASSERT_EQ(stat(("/proc/" + std::to_string(zimo->pid()) + "/status").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 0u) << "the program may be dumped and read by its own user";
-    const int copies = test::CountInProcessMemory(zimo->pid(), password);
-    EXPECT_GE(copies, 1) << "the memory could not be read";
-    EXPECT_LE(copies, 2);
-
+    if (test::MayReadAnyProcessMemory()) {
+        const int copies = test::CountInProcessMemory(zimo->pid(), password);
+        EXPECT_GE(copies, 1) << "the memory could not be read";
+        EXPECT_LE(copies, 2);
+    }
     zimo->Signal(SIGTERM);
     EXPECT_EQ(zimo->WaitForExit(), 0);
+    if (!test::MayReadAnyProcessMemory()) {
+        GTEST_SKIP() << "without CAP_SYS_PTRACE root cannot count the copies in its memory";
+    }
 }
 
 // The options need no display: a terminal without one, or a menu's launcher, gets its

@@ -11,6 +11,23 @@
 
 namespace zimo::test {
 
+// Whether this process may read the memory of any other, including one that is not
+// dumpable: it has CAP_SYS_PTRACE (a container may run root without it).
+inline bool MayReadAnyProcessMemory() {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) {
+        return false;
+    }
+    unsigned long long effective = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        std::sscanf(line, "CapEff: %llx", &effective);
+    }
+    std::fclose(status);
+    constexpr int kSysPtrace = 19;
+    return (effective >> kSysPtrace & 1) != 0;
+}
+
 // How often text stands in the writable memory of a running process (its heap, stacks and
 // data), read through /proc/PID/mem as a debugger would; -1 when that cannot be read.
 // Root may read any process; others only their own dumpable ones. Reservations larger than
