@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/secretmemory.h"
+
 namespace zimo {
 
 std::string GroupDigits(std::string digits) {
@@ -43,7 +45,12 @@ std::string FieldOf(const std::string& s, int n) {
     }
     FieldArray parts;
     SplitFields(s, ',', n, parts);
-    return parts[n];
+    std::string field = parts[n];
+    // The fields before it may be a service's password, asked for only to reach a number.
+    for (std::string& part : parts) {
+        WipeText(part);
+    }
+    return field;
 }
 
 ClockText SecondsToClock(long long seconds) {

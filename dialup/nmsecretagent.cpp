@@ -6,6 +6,7 @@
 #include <QDBusReply>
 
 #include "dialup/nmbus.h"
+#include "platform/secretmemory.h"
 
 namespace zimo {
 
@@ -29,10 +30,10 @@ bool HoldsTheLogin(const QString& setting) {
 
 } // namespace
 
-NmSecretAgent::NmSecretAgent(QDBusConnection bus, std::string connectionPath, std::string userName,
-                             std::string password)
+NmSecretAgent::NmSecretAgent(QDBusConnection bus, const std::string& connectionPath,
+                             const std::string& userName, const std::string& password)
     : bus_(std::move(bus)), connectionPath_(QString::fromStdString(connectionPath)),
-      userName_(std::move(userName)), password_(std::move(password)) {
+      userName_(userName), password_(password) {
     qDBusRegisterMetaType<NmSettings>();
 }
 
@@ -43,6 +44,7 @@ NmSecretAgent::~NmSecretAgent() {
     if (onBus_) {
         bus_.unregisterObject(Path);
     }
+    WipeText(password_);
 }
 
 bool NmSecretAgent::Register(std::string& text) {
@@ -82,7 +84,9 @@ bool NmSecretAgent::handleMessage(const QDBusMessage& message, const QDBusConnec
     if (message.type() != QDBusMessage::MethodCallMessage || message.interface() != Interface) {
         return false;
     }
-    connection.send(Answer(message));
+    QString secret;
+    connection.send(Answer(message, secret));
+    WipeText(secret);
     return true;
 }
 
@@ -91,14 +95,14 @@ bool NmSecretAgent::FromNetworkManager(const QDBusMessage& call) const {
     return owner.isValid() && !call.service().isEmpty() && call.service() == owner.value();
 }
 
-QDBusMessage NmSecretAgent::Answer(const QDBusMessage& call) const {
+QDBusMessage NmSecretAgent::Answer(const QDBusMessage& call, QString& secret) const {
     if (!FromNetworkManager(call)) {
         return call.createErrorReply(ErrorName("PermissionDenied"),
                                      "Only NetworkManager may ask this agent.");
     }
     const QString method = call.member();
     if (method == "GetSecrets") {
-        return Secrets(call);
+        return Secrets(call, secret);
     }
     if (method == "CancelGetSecrets" || method == "SaveSecrets" || method == "DeleteSecrets") {
         return call.createReply(); // it answers at once and keeps nothing to save or delete
@@ -106,7 +110,7 @@ QDBusMessage NmSecretAgent::Answer(const QDBusMessage& call) const {
     return call.createErrorReply(QDBusError::UnknownMethod, "No such method.");
 }
 
-QDBusMessage NmSecretAgent::Secrets(const QDBusMessage& call) const {
+QDBusMessage NmSecretAgent::Secrets(const QDBusMessage& call, QString& secret) const {
     const QVariantList args = call.arguments();
     if (args.size() != 5) {
         return call.createErrorReply(QDBusError::InvalidArgs, "GetSecrets takes five arguments.");
@@ -120,7 +124,8 @@ QDBusMessage NmSecretAgent::Secrets(const QDBusMessage& call) const {
         // The password was refused; asking again would only give the same one.
         return call.createErrorReply(ErrorName("UserCanceled"), "The service's login was refused.");
     }
-    QVariantMap secrets{{"password", QString::fromStdString(password_)}};
+    secret = QString::fromStdString(password_);
+    QVariantMap secrets{{"password", secret}};
     if (!userName_.empty()) {
         secrets.insert("username", QString::fromStdString(userName_));
     }

@@ -8,14 +8,14 @@ namespace zimo {
 
 // Hands the service's login to NetworkManager as the secrets of the one connection being
 // dialled. It answers NetworkManager itself only, never stores a secret, and goes with the
-// dial: the destructor unregisters it.
+// dial: the destructor unregisters it and wipes its copy of the password.
 class NmSecretAgent final : public QDBusVirtualObject {
 public:
     static constexpr char Path[] = "/org/freedesktop/NetworkManager/SecretAgent";
     static constexpr char Interface[] = "org.freedesktop.NetworkManager.SecretAgent";
 
-    NmSecretAgent(QDBusConnection bus, std::string connectionPath, std::string userName,
-                  std::string password);
+    NmSecretAgent(QDBusConnection bus, const std::string& connectionPath,
+                  const std::string& userName, const std::string& password);
     ~NmSecretAgent() override;
     NmSecretAgent(const NmSecretAgent&) = delete;
     NmSecretAgent& operator=(const NmSecretAgent&) = delete;
@@ -28,8 +28,9 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
 private:
-    QDBusMessage Answer(const QDBusMessage& call) const;
-    QDBusMessage Secrets(const QDBusMessage& call) const;
+    // secret: the copy of the password in the answer, for the caller to wipe once sent.
+    QDBusMessage Answer(const QDBusMessage& call, QString& secret) const;
+    QDBusMessage Secrets(const QDBusMessage& call, QString& secret) const;
     bool FromNetworkManager(const QDBusMessage& call) const;
 
     QDBusConnection bus_;

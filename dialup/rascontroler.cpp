@@ -1,6 +1,7 @@
 #include "dialup/rascontroler.h"
 
 #include "dialup/raserrors.h"
+#include "platform/secretmemory.h"
 
 namespace zimo {
 
@@ -94,11 +95,22 @@ std::string CutToLimit(const std::string& text, std::size_t limit) {
     return text.substr(0, end);
 }
 
+int DialAndWipe(DialLayer& layer, DialParams& params, QObject* notifier, DialHandle& handle) {
+    const WipeOnExit wipe(params.password);
+    return layer.Dial(params, notifier, handle);
+}
+
 TRasControler::TRasControler(DialLayer& layer, TraceFunction trace)
     : layer_(layer), trace_(std::move(trace)) {}
 
 TRasControler::~TRasControler() {
     Notifier::Retire(std::move(notifier_));
+    WipeText(Password);
+}
+
+void TRasControler::SetPassword(const std::string& password) {
+    WipeText(Password);
+    Password = password;
 }
 
 int TRasControler::Connect() {
@@ -109,11 +121,11 @@ int TRasControler::Connect() {
     if (!notifier_) {
         notifier_ = std::make_unique<Notifier>(*this);
     }
-    const DialParams params{CutToLimit(EntryName, 256),      CutToLimit(PhoneNumber, 128),
-                            CutToLimit(CallbackNumber, 128), CutToLimit(UserName, 256),
-                            CutToLimit(Password, 256),       CutToLimit(Domain, 15)};
+    DialParams params{CutToLimit(EntryName, 256),      CutToLimit(PhoneNumber, 128),
+                      CutToLimit(CallbackNumber, 128), CutToLimit(UserName, 256),
+                      CutToLimit(Password, 256),       CutToLimit(Domain, 15)};
     handle_ = 0;
-    lastError_ = layer_.Dial(params, notifier_.get(), handle_);
+    lastError_ = DialAndWipe(layer_, params, notifier_.get(), handle_);
     return lastError_;
 }
 

@@ -73,7 +73,8 @@ public:
     // A chosen service hands its login here.
     void SetEntryName(const std::string& entry) override { EntryName = entry; }
     void SetUserName(const std::string& user) override { UserName = user; }
-    void SetPassword(const std::string& password) override { Password = password; }
+    // The old password is wiped first: a shorter one would leave the rest of it behind.
+    void SetPassword(const std::string& password) override;
 
 private:
     class Notifier;
@@ -91,6 +92,10 @@ private:
     int connectState_ = 8193;
     int lastError_ = 0;
 };
+
+// Hands the request to the layer and wipes the password it carries once Dial returns: by
+// then the layer has passed it on, or kept a copy of its own for as long as it needs one.
+int DialAndWipe(DialLayer& layer, DialParams& params, QObject* notifier, DialHandle& handle);
 
 // The text of a dial request field cut to its byte limit, never inside a character.
 std::string CutToLimit(const std::string& text, std::size_t limit);

@@ -12,17 +12,21 @@
 #include "core/instanceguard.h"
 #include "core/paths.h"
 #include "core/peermessages.h"
+#include "core/peerprotocol.h"
+#include "core/takensections.h"
 #include "core/tracechannel.h"
 #include "core/windowseeker.h"
 #include "dialup/diallayerchoice.h"
 #include "display/application.h"
 #include "display/errorbox.h"
 #include "display/fonts.h"
+#include "display/problembox.h"
 #include "monitor/commandline.h"
 #include "monitor/mainform.h"
 #include "platform/alsawaveplayer.h"
 #include "platform/files.h"
 #include "platform/poweroff.h"
+#include "platform/processprotection.h"
 #include "platform/programstart.h"
 #include "platform/systemclock.h"
 #include "platform/terminationsignals.h"
@@ -33,14 +37,20 @@
 using namespace zimo;
 
 int main(int argc, char** argv) {
+    // Before any password is read: none may end up in a core dump.
+    if (!ProtectProcessMemory()) {
+        std::fprintf(stderr, "Zimo: its memory could not be kept out of core dumps\n");
+    }
     // Before anything that needs a display, so that --help works in a plain terminal.
     if (const std::optional<int> done = RunCommandLine(argc, argv)) {
         return *done;
     }
-    if (AnotherInstanceRuns()) {
+    // The guard's lock lies in it when there is no runtime folder.
+    const std::string profilefolder = DefaultProfileFolder();
+    if (AnotherInstanceRuns(profilefolder)) {
         return 0;
     }
-    auto guard = CreateInstanceMutex();
+    auto guard = CreateInstanceMutex(profilefolder);
     if (!guard) {
         return 0; // another copy took it meanwhile
     }
@@ -55,10 +65,12 @@ int main(int argc, char** argv) {
     // Two copies on one profile would overwrite each other's totals: without the guard,
     // none runs.
     if (!guard->problem.empty()) {
-        const std::string text =
-            "Zimo cannot make sure that it runs only once: " + guard->problem + ".";
-        std::fprintf(stderr, "%s\n", text.c_str());
-        QMessageBox::critical(nullptr, "Zimo", QString::fromStdString(text));
+        std::fprintf(stderr, "Zimo cannot make sure that it runs only once: %s.\n",
+                     guard->problem.c_str());
+        QMessageBox::critical(nullptr, "Zimo",
+                              QString::fromStdString("Zimo が一つだけ動いていることを確かめられない"
+                                                     "ため、起動しません。\n\n" +
+                                                     guard->problem));
         return 1;
     }
     QApplication::setApplicationName("Zimo");
@@ -66,7 +78,6 @@ int main(int argc, char** argv) {
     InstallFontSubstitutions();
 
     const SystemClock clock;
-    const std::string profilefolder = DefaultProfileFolder();
     std::string layername;
     const std::unique_ptr<DialLayer> dial = ChooseDialLayer(clock, profilefolder, layername);
     std::fprintf(stderr, "Zimo dials through %s; its files are in %s\n", layername.c_str(),
@@ -86,6 +97,10 @@ int main(int argc, char** argv) {
     for (const std::string& why : UntrustedPlaces(profilefolder)) {
         fileproblems.Untrusted(why);
     }
+    // A name another user made first stays theirs: the user hears why peers cannot meet.
+    TakenSections takensections(
+        [](const std::string& m) { ShowProblemBox("共有メモリ - Shared Memory", m); },
+        [](const std::string& line) { SendTrace(line); });
     AlsaWavePlayer sound([] { QApplication::beep(); });
     LogindPowerControl power;
     std::mt19937 random(std::random_device{}());
@@ -97,7 +112,11 @@ int main(int argc, char** argv) {
         power,
         [](const std::string& path) { return StartProgram(path); },
         [](const std::string& line) { SendTrace(line); },
-        [] { RefreshTraceChannel(); },
+        [&takensections] {
+            RefreshTraceChannel();
+            takensections.Check(ViewerWindowSection());
+            takensections.Check(ViewerSlotsSection());
+        },
         [] {
             // Handles events as they come for a moment; a timed processEvents would spin.
             QEventLoop moment;
@@ -113,6 +132,7 @@ int main(int argc, char** argv) {
                         platform,
                         windows.get()};
     tformptr<Tmainform> mainform = MakeForm<Tmainform>(setup);
+    takensections.Check(MonitorWindowSection());
 
     // Peers post their messages to the window published in "/ZimoHWnd.<uid>".
     std::unique_ptr<X11MessageFilter> filter;

@@ -5,14 +5,14 @@
 namespace zimo {
 
 // A folder for the user's locks in which nobody else can put anything: $XDG_RUNTIME_DIR
-// when it is set and exists, else a folder of the user's own, mode 0700, under $TMPDIR
-// (default /tmp): "zimo-<uid>", made when missing. Ends with "/"; empty when there is no
-// such folder (one of that name belongs to someone else, or others may write in it).
-std::string UserLockFolder();
+// when it is set and exists, else fallback, a folder of the user's own (the profile
+// folder). Never a shared folder such as /tmp, where anyone could make the name first.
+// Ends with "/"; empty when there is neither.
+std::string UserLockFolder(const std::string& fallback);
 
 // Where the lock file of a per-user name lives: <name>.lock in UserLockFolder; empty when
-// that folder cannot be had.
-std::string UserLockPath(const std::string& name);
+// there is no such folder.
+std::string UserLockPath(const std::string& name, const std::string& fallback);
 
 enum class LockAttempt {
     Taken,         // the lock is ours until the descriptor closes or the process ends

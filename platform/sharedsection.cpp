@@ -1,11 +1,14 @@
 #include "platform/sharedsection.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/username.h"
 
 namespace zimo {
 
@@ -20,6 +23,13 @@ namespace {
 bool Trustworthy(const struct stat& st) {
     return S_ISREG(st.st_mode) && st.st_uid == geteuid();
 }
+
+// Where the system keeps the objects: a name of another user's that we may not open is
+// looked at there.
+constexpr const char* kSharedMemoryFolder = "/dev/shm";
+
+// A name someone else made could be a link to anything: never follow one.
+constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW;
 
 void* MapShared(int fd, std::size_t size) {
     void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -38,7 +48,7 @@ SharedSection::~SharedSection() {
 }
 
 std::unique_ptr<SharedSection> SharedSection::Create(const std::string& name) {
-    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | kOpenFlags, 0600);
     if (fd < 0) {
         return nullptr;
     }
@@ -58,7 +68,7 @@ std::unique_ptr<SharedSection> SharedSection::Create(const std::string& name) {
 }
 
 std::unique_ptr<SharedSection> SharedSection::Open(const std::string& name) {
-    const int fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0);
+    const int fd = shm_open(name.c_str(), O_RDWR | kOpenFlags, 0);
     if (fd < 0) {
         return nullptr;
     }
@@ -75,6 +85,29 @@ std::unique_ptr<SharedSection> SharedSection::Open(const std::string& name) {
         return nullptr;
     }
     return std::unique_ptr<SharedSection>(new SharedSection(name, memory, size));
+}
+
+std::optional<std::string> SectionHeldByOtherUser(const std::string& name) {
+    struct stat st {};
+    const int fd = shm_open(name.c_str(), O_RDONLY | kOpenFlags, 0);
+    if (fd >= 0) {
+        const bool known = fstat(fd, &st) == 0;
+        close(fd);
+        if (!known) {
+            return std::nullopt;
+        }
+    } else if (errno == EACCES || errno == ELOOP) {
+        // Not ours to open, or a link: its owner is still written on the name itself.
+        if (lstat((kSharedMemoryFolder + name).c_str(), &st) != 0) {
+            return std::nullopt;
+        }
+    } else {
+        return std::nullopt; // free
+    }
+    if (st.st_uid == geteuid()) {
+        return std::nullopt;
+    }
+    return UserNameOf(st.st_uid);
 }
 
 void SharedSection::Remove(const std::string& name) {

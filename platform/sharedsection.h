@@ -12,8 +12,8 @@ inline constexpr std::size_t kSectionSize = 256;
 inline constexpr std::size_t kMaxSectionText = kSectionSize - 1;
 
 // The name of a section of the running user: base, "." and the numeric user id
-// ("/ZimoHWnd.1000"). Each user's programs find each other by it, and no other user can
-// take or block the name beforehand.
+// ("/ZimoHWnd.1000"). Each user's programs find each other by it, and the users of one
+// machine do not meet; anyone may still make a name first (see SectionHeldByOtherUser).
 std::string UserSectionName(const std::string& base);
 
 // A small named shared-memory section (a POSIX shared memory object such as
@@ -47,6 +47,11 @@ private:
     void* memory_;
     std::size_t size_;
 };
+
+// Who holds the name when it is someone else's: that user's login name (or number).
+// Nothing when the name is free or the own user's. Such a name cannot be ours while it is
+// held, so a program can say why it cannot publish or find a peer.
+std::optional<std::string> SectionHeldByOtherUser(const std::string& name);
 
 // Open, copy the text, close: what a reader of a published section does. Nothing when
 // the section does not exist or is not the own user's.

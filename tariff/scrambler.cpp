@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/secretmemory.h"
+
 namespace zimo {
 
 namespace {
@@ -34,7 +36,13 @@ std::string ScrambleLine(const std::string& line) {
     if (line.empty()) {
         return {};
     }
-    std::string t = line + line + line + line;
+    // Built in one buffer: the copies that joining them step by step would leave behind
+    // hold the password in plain text.
+    std::string t;
+    t.reserve(4 * line.size());
+    for (int i = 0; i < 4; ++i) {
+        t += line;
+    }
     const std::uint64_t count = ScrambleExchangeCount(t.size());
     for (std::uint64_t k = 0; k < count; ++k) {
         Exchange(t, k);
@@ -53,8 +61,10 @@ std::string UnscrambleLine(const std::string& stored) {
             break;
         }
     }
-    t.resize(t.size() / 4);
-    return t;
+    // The other three plain copies are wiped, not just cut off behind the end.
+    std::string line = t.substr(0, t.size() / 4);
+    WipeText(t);
+    return line;
 }
 
 } // namespace zimo

@@ -1,6 +1,7 @@
 #include "tariff/serviceelement.h"
 
 #include "core/text.h"
+#include "platform/secretmemory.h"
 
 namespace zimo {
 
@@ -24,11 +25,20 @@ ServiceElement ParseServiceElement(const std::string& line) {
     for (int i = 0; i < static_cast<int>(std::size(TariffMembers)); ++i) {
         e.tariff.*TariffMembers[i] = NumberField(f, teldaychargecount + i);
     }
+    WipeText(f[password]);
     return e;
 }
 
 std::string FormatServiceElement(const ServiceElement& e) {
-    std::string line = e.rasentry + "," + e.username + "," + e.password + "," + e.telnumber;
+    // Appended in place: the temporaries of a chain of + would each leave the password in
+    // freed memory.
+    std::string line;
+    line.reserve(e.rasentry.size() + e.username.size() + e.password.size() + e.telnumber.size() +
+                 std::size(TariffMembers) * 12 + 3);
+    for (const std::string* text : {&e.rasentry, &e.username, &e.password}) {
+        line.append(*text).append(1, ',');
+    }
+    line += e.telnumber;
     for (const auto member : TariffMembers) {
         line += "," + std::to_string(e.tariff.*member);
     }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <algorithm>
 
+#include "platform/secretmemory.h"
 #include "tariff/scrambler.h"
 #include "tariff/serviceelement.h"
 
@@ -22,6 +23,7 @@ void SortServiceLines(Lines& lines) {
     });
     for (std::size_t i = 0; i < lines.size(); ++i) {
         lines[i] = std::move(keyed[i].second);
+        WipeText(keyed[i].first); // the keys are the lines, passwords and all
     }
 }
 
@@ -33,7 +35,8 @@ WriteError CheckServiceLine(const std::string& line) {
         return "a service's line cannot be longer than " + std::to_string(kMaxServiceLineBytes) +
                " bytes";
     }
-    const ServiceElement e = ParseServiceElement(line);
+    ServiceElement e = ParseServiceElement(line);
+    const WipeOnExit wipe(e.password);
     for (const std::string* text : {&e.rasentry, &e.username, &e.password}) {
         if (text->size() > kMaxServiceTextBytes) {
             return "a service's entry, user name or password cannot be longer than " +
@@ -98,10 +101,11 @@ void servicelist::Select(int index, ServiceLoginTarget& login, ServiceTariffTarg
         // The rest of the last choice stays, so the panels keep their tariff.
         login.SetEntryName({});
     } else {
-        const ServiceElement e = ParseServiceElement(lines_[currentelementindex_]);
+        ServiceElement e = ParseServiceElement(lines_[currentelementindex_]);
         login.SetEntryName(e.rasentry);
         login.SetUserName(e.username);
         login.SetPassword(e.password);
+        WipeText(e.password);
         tariff.SetTelNumber(e.telnumber);
         tariff.SetActiveTariff(e.tariff);
     }

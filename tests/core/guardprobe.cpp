@@ -9,15 +9,17 @@
 #include <unistd.h>
 
 #include "core/instanceguard.h"
+#include "core/paths.h"
 
 extern char** environ;
 
 int main(int argc, char** argv) {
     using namespace zimo;
-    if (AnotherInstanceRuns()) {
+    const std::string profilefolder = DefaultProfileFolder();
+    if (AnotherInstanceRuns(profilefolder)) {
         return 0;
     }
-    auto mutex = CreateInstanceMutex();
+    auto mutex = CreateInstanceMutex(profilefolder);
     if (!mutex) {
         return 0;
     }

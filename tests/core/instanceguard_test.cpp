@@ -1,10 +1,12 @@
 #include "core/instanceguard.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/childprocess.h"
 #include "tests/support/tempfolder.h"
@@ -13,6 +15,8 @@ namespace zimo {
 namespace {
 
 using test::ChildProcess;
+
+constexpr uid_t kNobody = 65534;
 
 // Copies of the probe under chosen file names (the guard follows the executable's own
 // name, which a symbolic link would not change), with a lock folder of their own.
@@ -114,14 +118,39 @@ TEST_F(InstanceGuardTest, ProgramsTheHolderStartsDoNotKeepTheGuard) {
     kill(child, SIGKILL);
 }
 
-// With no private place for the lock the guard cannot promise one copy: the program
-// must hear of it rather than run as if alone.
+// Without a runtime folder the lock lies in the profile folder beside the program, so a
+// folder or file another user planted in the temporary folder changes nothing.
+TEST_F(InstanceGuardTest, WithoutARuntimeFolderTheLockIsInTheProfileFolderNotInTmp) {
+    const std::string path = Copy("zimo");
+    const std::string uid = std::to_string(geteuid());
+    for (const std::string& planted : {"zimo-" + uid, "zimo-" + uid + ".lock"}) {
+        ASSERT_EQ(mkdir(locks.file(planted).c_str(), 0777), 0);
+        ASSERT_EQ(chown(locks.file(planted).c_str(), kNobody, kNobody), 0);
+    }
+    const std::vector<std::string> env{"XDG_RUNTIME_DIR=", "TMPDIR=" + locks.path()};
+    ChildProcess first(path, {}, env);
+    ASSERT_EQ(first.ReadLine(), "running");
+    struct stat st {};
+    ASSERT_EQ(stat(programs.file("profile/zimo.lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ChildProcess second(path, {}, env);
+    EXPECT_EQ(second.WaitForExit(), 0);
+    EXPECT_EQ(second.ReadToEnd(), "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(locks.path()), {}), 2)
+        << "nothing of ours in the temporary folder";
+}
+
+// A lock file the guard cannot use leaves it unable to promise one copy: the program must
+// hear of it rather than run as if alone.
 TEST_F(InstanceGuardTest, AGuardThatCannotBeTakenIsAnErrorNotALoneCopy) {
     const std::string path = Copy("zimo");
-    const std::string own = locks.path() + "zimo-" + std::to_string(geteuid());
-    ASSERT_EQ(mkdir(own.c_str(), 0700), 0);
-    ASSERT_EQ(chmod(own.c_str(), 0777), 0); // anyone could have planted files in it
-    ChildProcess probe(path, {}, {"XDG_RUNTIME_DIR=", "TMPDIR=" + locks.path()});
+    const std::string lock = programs.file("profile/zimo.lock");
+    std::filesystem::create_directory(programs.file("profile"));
+    const int fd = open(lock.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_EQ(chown(lock.c_str(), kNobody, kNobody), 0);
+    ChildProcess probe(path, {}, {"XDG_RUNTIME_DIR="});
     EXPECT_EQ(probe.ReadLine(), "unguarded");
     EXPECT_EQ(probe.WaitForExit(), 1);
 }
@@ -130,14 +159,14 @@ TEST(InstanceGuardInProcessTest, CreatingTheGuardMakesAnotherInstanceRun) {
     test::TempFolder locks;
     const std::string runtime = locks.path().substr(0, locks.path().size() - 1);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    EXPECT_FALSE(AnotherInstanceRuns());
-    auto mutex = CreateInstanceMutex();
+    EXPECT_FALSE(AnotherInstanceRuns(""));
+    auto mutex = CreateInstanceMutex("");
     ASSERT_TRUE(mutex);
     EXPECT_NE(mutex->lock.fd, -1);
-    EXPECT_TRUE(AnotherInstanceRuns());
-    EXPECT_FALSE(CreateInstanceMutex());
+    EXPECT_TRUE(AnotherInstanceRuns(""));
+    EXPECT_FALSE(CreateInstanceMutex(""));
     ReleaseInstanceMutex(*mutex);
-    EXPECT_TRUE(AnotherInstanceRuns()) << "held until the process ends";
+    EXPECT_TRUE(AnotherInstanceRuns("")) << "held until the process ends";
     unsetenv("XDG_RUNTIME_DIR");
 }
 

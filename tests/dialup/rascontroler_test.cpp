@@ -1,6 +1,8 @@
 #include "dialup/rascontroler.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string_view>
 
 #include "dialup/simulatedline.h"
 #include "platform/manualclock.h"
@@ -189,6 +191,70 @@ TEST(CutToLimit, CutsBytesButNeverACharacter) {
     EXPECT_EQ(CutToLimit("abc", 15), "abc");
     EXPECT_EQ(CutToLimit("ab\xe3\x81\x82", 4), "ab"); // あ is three bytes
     EXPECT_EQ(CutToLimit(std::string(300, 'x'), 256).size(), 256u);
+}
+
+// The simulated line, noting the password each dial hands it.
+class RecordingLine final : public DialLayer {
+public:
+    RecordingLine(SimulatedLine& line) : line_(line) {}
+    int Dial(const DialParams& params, QObject* notifier, DialHandle& handle) override {
+        passwords.push_back(params.password);
+        return line_.Dial(params, notifier, handle);
+    }
+    int HangUp(DialHandle handle) override { return line_.HangUp(handle); }
+    int GetConnectStatus(DialHandle handle, DialStatus& status) override {
+        return line_.GetConnectStatus(handle, status);
+    }
+    int EnumEntries(std::vector<std::string>& names, std::size_t capacity) override {
+        return line_.EnumEntries(names, capacity);
+    }
+    TrafficCounters& Traffic() override { return line_.Traffic(); }
+
+    std::vector<std::string> passwords;
+
+private:
+    SimulatedLine& line_;
+};
+
+bool AllZero(const char* bytes, std::size_t size) {
+    return std::all_of(bytes, bytes + size, [](char c) { return c == '\0'; });
+}
+
+// Once the layer has the request, the request's own copy of the password is wiped: a
+// short one kept inside the text object and a long one in a buffer of its own.
+TEST_F(ControllerTest, TheDialRequestsPasswordIsWipedOnceTheLayerHasIt) {
+    for (const std::string password : {"pw", "a-password-long-enough-for-a-buffer"}) {
+        DialParams params{"Simulated 56K", "", "", "taro", password, ""};
+        const char* buffer = params.password.data();
+        const std::size_t capacity = params.password.capacity();
+        QObject notifier;
+        DialHandle handle = 0;
+        EXPECT_EQ(DialAndWipe(*line, params, &notifier, handle), 0) << password;
+        EXPECT_NE(handle, 0u);
+        EXPECT_EQ(params.password.data(), buffer) << "wiped in place";
+        EXPECT_TRUE(params.password.empty());
+        EXPECT_TRUE(AllZero(buffer, capacity)) << password;
+        EXPECT_EQ(params.userName, "taro") << "only the password is wiped";
+        line->HangUp(handle);
+    }
+}
+
+// The controller keeps the chosen service's password for the redials and hands it to
+// each dial; a new password wipes the old one, however much longer that was.
+TEST_F(ControllerTest, ThePasswordReachesEveryDialAndANewOneWipesTheOld) {
+    RecordingLine recording(*line);
+    TRasControler controller(recording, [](const std::string&) {});
+    controller.EntryName = "Simulated 56K";
+    controller.SetPassword("an-old-password-that-was-longer");
+    controller.SetPassword("new-password-17ch");
+    ASSERT_EQ(controller.Connect(), 0);
+    ASSERT_EQ(controller.Connect(), 0) << "a redial";
+    EXPECT_EQ(recording.passwords,
+              (std::vector<std::string>{"new-password-17ch", "new-password-17ch"}));
+    EXPECT_EQ(controller.Password, "new-password-17ch");
+    const std::string_view buffer(controller.Password.data(), controller.Password.capacity());
+    EXPECT_EQ(buffer.find("longer"), std::string_view::npos) << "the old one's tail stayed";
+    controller.Disconnect();
 }
 
 } // namespace

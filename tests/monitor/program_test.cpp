@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/peerprotocol.h"
 #include "core/profiler.h"
@@ -13,6 +14,8 @@
 #include "platform/xcbwindowsystem.h"
 #include "tariff/servicelist.h"
 #include "tests/support/childprocess.h"
+#include "tests/support/otheruser.h"
+#include "tests/support/processmemory.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/waituntil.h"
 #include "tests/support/x11desktop.h"
@@ -66,6 +69,28 @@ protected:
         return lines;
     }
     WindowId Published() { return PublishedWindow(MonitorWindowSection(), *windows); }
+    // A profile with one simulated service of that password, chosen and set to connect
+    // automatically: the program runs in the returned time zone ("TZ=..."), whose clock
+    // reads one minute past the hour it is set to connect at.
+    std::string AutoConnecting(const std::string& password) {
+        const std::string profilefolder = folder.path() + "profile/";
+        MakeFolders(profilefolder);
+        servicelist services(profilefolder + "element_raslist");
+        EXPECT_FALSE(services.Append("Simulated 56K,taro," + password +
+                                     ",,10,180,10,180,10,240,0,0,0,10,180,0,0"));
+        EXPECT_FALSE(services.Save());
+        const std::time_t now = std::time(nullptr);
+        const long shift = (63 - now % 3600 + 3600) % 3600; // the clock there reads hh:01:03
+        tprofiler profile("profile_mainform", profilefolder);
+        profile.writebool("firstboot", false);
+        profile.writeinteger("currentelementindex", 0);
+        profile.writebool("autoconnect", true);
+        profile.writeinteger("autoconnecttime", static_cast<int>((now + shift) / 3600 % 24));
+        EXPECT_FALSE(profile.save());
+        char zone[32];
+        std::snprintf(zone, sizeof zone, "TZ=ZTT-00:%02ld:%02ld", shift / 60, shift % 60);
+        return zone;
+    }
 
     TempFolder folder;
     std::string program;
@@ -119,27 +144,9 @@ TEST_F(ProgramTest, TraceViewerSeesTheBootFirstAndTheEndLast) {
     EXPECT_NE(lines.front().find("{Zimo} - Boot up"), std::string::npos) << lines.front();
 }
 
-// The automatic connect starts the dial: the program runs in a time zone whose clock
-// reads one minute past the hour it is set to connect at.
+// The automatic connect starts the dial.
 TEST_F(ProgramTest, EndedDuringTheDialWaitItEndsAtOnceWithoutDialing) {
-    const std::string profilefolder = folder.path() + "profile/";
-    MakeFolders(profilefolder);
-    servicelist services(profilefolder + "element_raslist");
-    ASSERT_FALSE(services.Append("Simulated 56K,taro,pw,,10,180,10,180,10,240,0,0,0,10,180,0,0"));
-    ASSERT_FALSE(services.Save());
-    const std::time_t now = std::time(nullptr);
-    const long shift = (63 - now % 3600 + 3600) % 3600; // the clock there reads hh:01:03
-    {
-        tprofiler profile("profile_mainform", profilefolder);
-        profile.writebool("firstboot", false);
-        profile.writeinteger("currentelementindex", 0);
-        profile.writebool("autoconnect", true);
-        profile.writeinteger("autoconnecttime", static_cast<int>((now + shift) / 3600 % 24));
-        ASSERT_FALSE(profile.save());
-    }
-    char zone[32];
-    std::snprintf(zone, sizeof zone, "TZ=ZTT-00:%02ld:%02ld", shift / 60, shift % 60);
-
+    const std::string zone = AutoConnecting("pw");
     const auto viewer = StartViewer();
     auto zimo = Start({zone});
     ASSERT_FALSE(LinesUntil(*viewer, "{Zimo} - Execute Auto Connect").empty());
@@ -151,6 +158,131 @@ TEST_F(ProgramTest, EndedDuringTheDialWaitItEndsAtOnceWithoutDialing) {
     ASSERT_FALSE(rest.empty());
     for (const auto& line : rest) {
         EXPECT_EQ(line.find("{Ras Controler} - Request Connection"), std::string::npos) << line;
+    }
+}
+
+// Without a runtime folder the guard's lock lies in the profile folder: a folder another
+// user made first in the temporary folder does not keep the program from starting.
+TEST_F(ProgramTest, WithoutARuntimeFolderItStartsWhateverOthersPutInTmp) {
+    const std::string tmp = folder.path() + "tmp/";
+    MakeFolders(tmp);
+    const std::string planted = tmp + "zimo-" + std::to_string(geteuid());
+    ASSERT_EQ(mkdir(planted.c_str(), 0700), 0);
+    ASSERT_EQ(chown(planted.c_str(), test::kNobody, test::kNobody), 0);
+    auto zimo = Start({"XDG_RUNTIME_DIR=", "TMPDIR=" + tmp});
+    ASSERT_TRUE(WaitUntil([&] { return Published() > 0; }))
+        << "exited with " << zimo->WaitForExit().value_or(-1);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() + "profile/zimoprogramtest.lock"));
+    auto second = Start({"XDG_RUNTIME_DIR=", "TMPDIR=" + tmp});
+    EXPECT_EQ(second->WaitForExit(), 0);
+    ASSERT_TRUE(windows->PostMessage(Published(), 1692, 0, 0));
+    EXPECT_EQ(zimo->WaitForExit(), 0);
+}
+
+// A peer name another user made first is told in a box and a trace line, and the program
+// goes on.
+TEST_F(ProgramTest, ANameAnotherUserHoldsIsToldAndTheProgramRunsOn) {
+    {
+        tprofiler profile("profile_mainform", folder.path() + "profile/");
+        profile.writebool("firstboot", false);
+        ASSERT_FALSE(profile.save());
+    }
+    const auto boxShown = [&] {
+        for (const TopLevelWindow& w : windows->TopLevelWindows()) {
+            if (w.visible && windows->WindowText(w.id) == "共有メモリ - Shared Memory") {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(test::MakeSectionAs(test::kNobody, MonitorWindowSection()));
+    auto viewer = StartViewer();
+    auto zimo = Start();
+    const std::vector<std::string> lines = LinesUntil(*viewer, "Shared section taken");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("{Zimo} - Shared section taken: the name " +
+                                MonitorWindowSection() + " is held by another user, nobody"),
+              std::string::npos)
+        << lines.back();
+    EXPECT_TRUE(WaitUntil(boxShown));
+    EXPECT_TRUE(zimo->running());
+    zimo->Signal(SIGTERM);
+    EXPECT_EQ(zimo->WaitForExit(), 0);
+    viewer.reset(); // killed: its sections stay behind
+    for (const std::string& name :
+         {MonitorWindowSection(), ViewerWindowSection(), ViewerSlotsSection()}) {
+        SharedSection::Remove(name);
+    }
+
+    // The viewer's names, taken before either program starts.
+    ASSERT_TRUE(test::MakeSectionAs(test::kNobody, ViewerSlotsSection()));
+    zimo = Start();
+    EXPECT_TRUE(WaitUntil(boxShown));
+    EXPECT_GT(Published(), 0);
+    ASSERT_TRUE(windows->PostMessage(Published(), 1692, 0, 0));
+    EXPECT_EQ(zimo->WaitForExit(), 0);
+}
+
+// The program and its viewer as another user ("nobody"), in folders of that user's.
+class ProgramAsAnotherUserTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        MakeFolders(folder.path() + "home");
+        MakeFolders(folder.path() + "run");
+        MakeFolders(folder.path() + "profile");
+    }
+    void TearDown() override {
+        for (const char* base : {"/ZimoHWnd", "/LogretHWnd", "/LogretFace"}) {
+            SharedSection::Remove(base + std::string(".") + std::to_string(kNobody));
+        }
+    }
+    // Hands everything made so far to that user.
+    void GiveAway() {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+            ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+        }
+        ASSERT_EQ(chown(folder.path().c_str(), kNobody, kNobody), 0);
+    }
+    std::unique_ptr<ChildProcess> StartAs(const std::string& path, std::vector<std::string> env) {
+        env.push_back("HOME=" + folder.path() + "home");
+        const std::string id = std::to_string(kNobody);
+        return std::make_unique<ChildProcess>(
+            "/usr/bin/setpriv",
+            std::vector<std::string>{"--reuid=" + id, "--regid=" + id, "--clear-groups", "--",
+                                     path},
+            env);
+    }
+    static constexpr uid_t kNobody = test::kNobody;
+};
+
+// What a dialling program holds of the service's password: root reads its memory and
+// finds the password in the service list and in the controller, which keeps it for the
+// redials, and nowhere else. No process of its own user may read that memory, and no
+// core dump is written of it: its /proc entries belong to root.
+TEST_F(ProgramAsAnotherUserTest, TheDiallingProgramKeepsItsPasswordToItself) {
+    const std::string password = "pw-" + std::to_string(getpid()) + "-long-enough-for-the-heap";
+    const std::string zone = AutoConnecting(password);
+    GiveAway();
+
+    const std::string published = "/dev/shm/LogretHWnd." + std::to_string(kNobody);
+    auto viewer = StartAs(ZIMO_TRACEVIEWER, {"XDG_RUNTIME_DIR=" + folder.path() + "run"});
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(published); }));
+    auto zimo = StartAs(program, {"ZIMO_DIAL_LAYER=sim", "XDG_RUNTIME_DIR=", zone});
+    ASSERT_FALSE(LinesUntil(*viewer, "{Ras Controler} - Opened Port").empty());
+
+    struct stat st {};
+    ASSERT_EQ(stat(("/proc/" + std::to_string(zimo->pid()) + "/status").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u) << "the program may be dumped and read by its own user";
+    if (test::MayReadAnyProcessMemory()) {
+        const int copies = test::CountInProcessMemory(zimo->pid(), password);
+        EXPECT_GE(copies, 1) << "the memory could not be read";
+        EXPECT_LE(copies, 2);
+    }
+    zimo->Signal(SIGTERM);
+    EXPECT_EQ(zimo->WaitForExit(), 0);
+    if (!test::MayReadAnyProcessMemory()) {
+        GTEST_SKIP() << "without CAP_SYS_PTRACE root cannot count the copies in its memory";
     }
 }
 

@@ -14,47 +14,33 @@ namespace {
 
 using test::ScopedVariable;
 
-TEST(UserLockPathTest, RuntimeFolderWhenUsableElseAPrivateFolderInTmp) {
+// Never a shared folder such as /tmp, where another user could make the name first.
+TEST(UserLockPathTest, RuntimeFolderWhenUsableElseTheFallbackFolder) {
     test::TempFolder folder;
-    test::TempFolder tmp;
-    ScopedVariable tmpdir("TMPDIR", tmp.path().c_str());
+    test::TempFolder profile;
     const std::string runtime = folder.path().substr(0, folder.path().size() - 1);
-    const std::string own = tmp.path() + "/zimo-" + std::to_string(geteuid());
+    const std::string fallback = profile.path();
     struct Case {
         std::optional<std::string> runtime;
+        std::string fallback;
         std::string expected;
     };
     const Case cases[] = {
-        {runtime, runtime + "/zimo.lock"},
-        {std::nullopt, own + "/zimo.lock"},
-        {std::string(""), own + "/zimo.lock"},
-        {std::string("relative/dir"), own + "/zimo.lock"},
-        {runtime + "/missing", own + "/zimo.lock"},
+        {runtime, fallback, runtime + "/zimo.lock"},
+        {std::nullopt, fallback, fallback + "zimo.lock"},
+        {std::string(""), fallback, fallback + "zimo.lock"},
+        {std::string("relative/dir"), fallback, fallback + "zimo.lock"},
+        {runtime + "/missing", fallback, fallback + "zimo.lock"},
+        {std::nullopt, fallback.substr(0, fallback.size() - 1), fallback + "zimo.lock"},
+        {std::nullopt, "", ""},
     };
     for (const Case& c : cases) {
         ScopedVariable set("XDG_RUNTIME_DIR", c.runtime ? c.runtime->c_str() : nullptr);
-        EXPECT_EQ(UserLockPath("zimo"), c.expected) << c.runtime.value_or("(unset)");
+        EXPECT_EQ(UserLockPath("zimo", c.fallback), c.expected)
+            << c.runtime.value_or("(unset)") << " / " << c.fallback;
     }
-    struct stat st {};
-    ASSERT_EQ(stat(own.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-}
-
-// A folder of that name that others may write in, or a link, could have been put there to
-// take the lock away: there is no lock place then, rather than a shared one.
-TEST(UserLockPathTest, AFolderOthersCanWriteOrALinkGivesNoPlace) {
-    test::TempFolder tmp;
-    ScopedVariable tmpdir("TMPDIR", tmp.path().c_str());
-    ScopedVariable runtime("XDG_RUNTIME_DIR", nullptr);
-    const std::string own = tmp.path() + "/zimo-" + std::to_string(geteuid());
-    ASSERT_EQ(mkdir(own.c_str(), 0777), 0);
-    ASSERT_EQ(chmod(own.c_str(), 0777), 0);
-    EXPECT_EQ(UserLockPath("zimo"), "");
-    EXPECT_EQ(TryLockFile(UserLockPath("zimo"), true).attempt, LockAttempt::Unusable);
-    ASSERT_EQ(rmdir(own.c_str()), 0);
-    test::TempFolder elsewhere;
-    ASSERT_EQ(symlink(elsewhere.path().c_str(), own.c_str()), 0);
-    EXPECT_EQ(UserLockPath("zimo"), "");
+    ScopedVariable unset("XDG_RUNTIME_DIR", nullptr);
+    EXPECT_EQ(TryLockFile(UserLockPath("zimo", ""), true).attempt, LockAttempt::Unusable);
 }
 
 TEST(FileLockTest, OneHolderAtATimeAndFreeAgainAfterRelease) {

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/otheruser.h"
+
 namespace zimo {
 namespace {
 
@@ -92,6 +94,34 @@ TEST_F(SharedSectionTest, SectionOfAnotherUserCountsAsMissing) {
     EXPECT_EQ(SharedSection::Open(name), nullptr);
     EXPECT_EQ(ReadSectionText(name), std::nullopt);
     EXPECT_EQ(SharedSection::Create(name), nullptr);
+}
+
+// Someone else's name, however it shows itself to us: a section we may open (as root we
+// may open any), one we may not, and a link. Each names its holder and none is used.
+TEST_F(SharedSectionTest, ANameAnotherUserHoldsTellsWhoHoldsIt) {
+    ASSERT_TRUE(test::MakeSectionAs(test::kNobody, name));
+    EXPECT_EQ(SectionHeldByOtherUser(name), "nobody");
+    EXPECT_EQ(SharedSection::Create(name), nullptr);
+    const int strangerSees = test::RunAsUser(test::kStranger, [&] {
+        return SectionHeldByOtherUser(name) == std::optional<std::string>("nobody") ? 0 : 1;
+    });
+    EXPECT_EQ(strangerSees, 0) << "a section that user may not even open";
+    SharedSection::Remove(name);
+
+    const std::string target = "/dev/shm" + name + "-target";
+    ASSERT_EQ(test::RunAsUser(test::kNobody,
+                              [&] { return symlink(target.c_str(), ("/dev/shm" + name).c_str()); }),
+              0);
+    EXPECT_EQ(SectionHeldByOtherUser(name), "nobody");
+    EXPECT_EQ(SharedSection::Create(name), nullptr);
+    EXPECT_EQ(access(target.c_str(), F_OK), -1) << "the link was followed";
+}
+
+TEST_F(SharedSectionTest, AFreeNameOrOneOfOurOwnHasNoOtherHolder) {
+    EXPECT_EQ(SectionHeldByOtherUser(name), std::nullopt);
+    const auto own = SharedSection::Create(name);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(SectionHeldByOtherUser(name), std::nullopt);
 }
 
 } // namespace

@@ -51,5 +51,16 @@ TEST(UnscrambleLine, DamagedLineGivesItsFirstQuarter) {
     EXPECT_EQ(UnscrambleLine("abc"), "");
 }
 
+// The stored form holds four copies of the line: the three not returned are not left
+// behind the end of the one that is.
+TEST(ScramblerTest, TheUnscrambledLineHoldsOneCopyOfItself) {
+    const std::string line = "Simulated 56K,taro,a-secret-password,,10,180,10,180,10,240,0,0";
+    const std::string back = UnscrambleLine(ScrambleLine(line));
+    ASSERT_EQ(back, line);
+    const std::string_view buffer(back.data(), back.capacity());
+    EXPECT_EQ(buffer.find("a-secret-password", 0), 19u);
+    EXPECT_EQ(buffer.find("a-secret-password", 20), std::string_view::npos);
+}
+
 } // namespace
 } // namespace zimo

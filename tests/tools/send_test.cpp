@@ -3,6 +3,7 @@
 #include "core/peerprotocol.h"
 #include "core/publishedwindow.h"
 #include "tests/support/childprocess.h"
+#include "tests/support/otheruser.h"
 #include "tests/support/x11desktop.h"
 
 namespace zimo {
@@ -46,6 +47,17 @@ TEST_F(SendTest, FailsWithoutARunningMonitorOrWithBadArguments) {
              {}, {"close"}, {"1692", "x"}, {"1692", "1", "2", "3"}}) {
         EXPECT_EQ(Send(args), 2) << args.size();
     }
+}
+
+// Zimo cannot publish its window under a name another user made first: zimo-send says
+// so, and who holds it, rather than that Zimo is not running.
+TEST_F(SendTest, ANameAnotherUserHoldsIsToldWithItsHolder) {
+    ASSERT_TRUE(test::MakeSectionAs(test::kNobody, MonitorWindowSection()));
+    ChildProcess send("/bin/sh", {"-c", "exec \"$0\" 1692 2>&1", ZIMO_SEND});
+    const std::string said = send.ReadToEnd();
+    EXPECT_EQ(send.WaitForExit(), 3);
+    EXPECT_EQ(said, "zimo-send: the name " + MonitorWindowSection() +
+                        " is held by another user, nobody, so Zimo's window cannot be found\n");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "core/tracechannel.h"
 #include "platform/x11messagefilter.h"
 #include "tests/support/childprocess.h"
+#include "tests/support/otheruser.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/x11desktop.h"
 
@@ -96,6 +97,23 @@ TEST_F(TraceViewerTest, TakesItsSectionsAndWindowsAwayWhenStopped) {
     EXPECT_EQ(ReadSectionText(ViewerSlotsSection()), std::nullopt);
     EXPECT_FALSE(windows->WindowExists(window));
     SendTrace("{Zimo} - Terminated"); // goes nowhere, and does not wait
+}
+
+// Either of its names made first by another user keeps the viewer from being found: it
+// says which and by whom and ends, rather than wait for lines that cannot come.
+TEST_F(TraceViewerTest, ANameAnotherUserHoldsIsToldAndTheViewerEnds) {
+    for (const std::string& name : {ViewerSlotsSection(), ViewerWindowSection()}) {
+        ASSERT_TRUE(test::MakeSectionAs(test::kNobody, name));
+        const std::string runtime = locks.path().substr(0, locks.path().size() - 1);
+        ChildProcess viewer("/bin/sh", {"-c", "exec \"$0\" 2>&1", ZIMO_TRACEVIEWER},
+                            {"XDG_RUNTIME_DIR=" + runtime});
+        const std::string said = viewer.ReadToEnd();
+        EXPECT_EQ(viewer.WaitForExit(), 3) << name;
+        EXPECT_EQ(said, "zimo-traceviewer: the name " + name +
+                            " is held by another user, nobody, so no trace line can reach this "
+                            "viewer\n");
+        SharedSection::Remove(name);
+    }
 }
 
 class LookupCounter : public PeerMessageHandler {

@@ -4,6 +4,7 @@
 
 #include "core/peerprotocol.h"
 #include "core/publishedwindow.h"
+#include "core/takensections.h"
 #include "core/text.h"
 #include "platform/xcbwindowsystem.h"
 
@@ -20,12 +21,19 @@ int main(int argc, char** argv) {
                      "trace viewer\n";
         return 2;
     }
+    const std::string section = MonitorWindowSection();
+    // Another user's object of that name keeps Zimo from publishing its window there.
+    if (const auto holder = SectionHeldByOtherUser(section)) {
+        std::cerr << "zimo-send: " << TakenSectionText(section, *holder)
+                  << ", so Zimo's window cannot be found\n";
+        return 3;
+    }
     auto windows = XcbWindowSystem::Connect();
     if (!windows) {
         std::cerr << "zimo-send: cannot connect to the X display\n";
         return 1;
     }
-    const WindowId monitor = PublishedWindow(MonitorWindowSection(), *windows);
+    const WindowId monitor = PublishedWindow(section, *windows);
     if (monitor == 0 || !windows->PostMessage(monitor, values[0], values[1], values[2])) {
         std::cerr << "zimo-send: Zimo is not running\n";
         return 1;

@@ -6,7 +6,9 @@
 #include <iostream>
 
 #include "core/instanceguard.h"
+#include "core/paths.h"
 #include "core/peerprotocol.h"
+#include "core/takensections.h"
 #include "platform/x11messagefilter.h"
 #include "tools/traceviewer/stopsignals.h"
 #include "tools/traceviewer/traceviewer.h"
@@ -19,10 +21,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     // A second viewer would take the sections from the first one.
-    if (AnotherInstanceRuns()) {
+    const std::string profilefolder = DefaultProfileFolder();
+    if (AnotherInstanceRuns(profilefolder)) {
         return 0;
     }
-    auto mutex = CreateInstanceMutex();
+    auto mutex = CreateInstanceMutex(profilefolder);
     if (!mutex) {
         return 0;
     }
@@ -41,6 +44,13 @@ int main(int argc, char** argv) {
 
     TraceViewer viewer(*windows, std::cout);
     if (!viewer.Publish(self)) {
+        for (const std::string& section : {ViewerSlotsSection(), ViewerWindowSection()}) {
+            if (const auto holder = SectionHeldByOtherUser(section)) {
+                std::cerr << "zimo-traceviewer: " << TakenSectionText(section, *holder)
+                          << ", so no trace line can reach this viewer\n";
+                return 3;
+            }
+        }
         std::cerr << "zimo-traceviewer: cannot create its windows or sections\n";
         return 1;
     }
@@ -51,6 +61,11 @@ int main(int argc, char** argv) {
     });
     app.installNativeEventFilter(&filter);
     QuitOnStopSignals(&app);
+    if (const auto holder = SectionHeldByOtherUser(MonitorWindowSection())) {
+        // A Zimo started later still finds the viewer when it starts.
+        std::cerr << "zimo-traceviewer: " << TakenSectionText(MonitorWindowSection(), *holder)
+                  << ", so a Zimo that runs already cannot be told of this viewer\n";
+    }
     viewer.AnnounceToMonitor();
     std::cerr << "zimo-traceviewer: waiting for trace lines\n";
     return app.exec();

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace zimo {
+
+// The login name of a user from the password database, or the user's number when the
+// database does not know it.
+std::string UserNameOf(uid_t uid);
+
+} // namespace zimo
