@@ -162,8 +162,12 @@ protected:
         std::optional<int> code;
         std::string out;
     };
-    Result Run(std::vector<std::string> args) {
-        ChildProcess zimo(ZIMO_PROGRAM, std::move(args),
+    // witherrors: the standard error comes with the output.
+    Result Run(std::vector<std::string> args, bool witherrors = false) {
+        if (witherrors) {
+            args.insert(args.begin(), {"-c", "exec \"$0\" \"$@\" 2>&1", ZIMO_PROGRAM});
+        }
+        ChildProcess zimo(witherrors ? "/bin/sh" : ZIMO_PROGRAM, std::move(args),
                           {"DISPLAY=", "XDG_CONFIG_HOME=" + folder.path() + "config"});
         std::string out = zimo.ReadToEnd();
         return {zimo.WaitForExit(), out};
@@ -204,6 +208,19 @@ TEST_F(ProgramOptions, AutostartIsAddedForThisProgramAndRemoved) {
 
     EXPECT_EQ(Run({"--no-autostart"}).code, 0);
     EXPECT_FALSE(std::filesystem::exists(entry));
+}
+
+TEST_F(ProgramOptions, AnAutostartEntryThatIsNotOursIsKeptAndToldWithCodeOne) {
+    const std::string entry = folder.path() + "config/autostart/zimo.desktop";
+    const std::string text = "[Desktop Entry]\nType=Application\nName=Zimo\nExec=/opt/mine\n";
+    ASSERT_TRUE(MakeFolders(folder.path() + "config/autostart"));
+    ASSERT_FALSE(WriteFileAtomically(entry, text));
+    const Result kept = Run({"--no-autostart"}, true);
+    EXPECT_EQ(kept.code, 1);
+    EXPECT_EQ(kept.out, "zimo: " + entry +
+                            " was not written by Zimo (it starts /opt/mine), so it is left as it "
+                            "is\n");
+    EXPECT_EQ(ReadWholeFile(entry), text);
 }
 
 TEST_F(ProgramOptions, AnAutostartEntryThatCannotBeWrittenIsToldWithCodeOne) {
