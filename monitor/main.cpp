@@ -20,6 +20,7 @@
 #include "display/fonts.h"
 #include "monitor/commandline.h"
 #include "monitor/mainform.h"
+#include "monitor/startupnotices.h"
 #include "platform/alsawaveplayer.h"
 #include "platform/files.h"
 #include "platform/poweroff.h"
@@ -36,6 +37,17 @@ int main(int argc, char** argv) {
     // Before anything that needs a display, so that --help works in a plain terminal.
     if (const std::optional<int> done = RunCommandLine(argc, argv)) {
         return *done;
+    }
+    // Without a place for its files the monitor would keep them anywhere: it does not run.
+    const ProfileFolderChoice profile = ChooseProfileFolder(ExeFolder());
+    if (profile.folder.empty()) {
+        std::fprintf(stderr, "%s\n", NoProfileFolderMessage().c_str());
+        if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+            QApplication app(argc, argv);
+            QMessageBox::critical(nullptr, QString::fromUtf8(kProfileFolderCaption),
+                                  QString::fromStdString(NoProfileFolderText()));
+        }
+        return 1;
     }
     if (AnotherInstanceRuns()) {
         return 0;
@@ -66,7 +78,7 @@ int main(int argc, char** argv) {
     InstallFontSubstitutions();
 
     const SystemClock clock;
-    const std::string profilefolder = DefaultProfileFolder();
+    const std::string& profilefolder = profile.folder;
     std::string layername;
     const std::unique_ptr<DialLayer> dial = ChooseDialLayer(clock, profilefolder, layername);
     std::fprintf(stderr, "Zimo dials through %s; its files are in %s\n", layername.c_str(),
@@ -130,6 +142,14 @@ int main(int argc, char** argv) {
             mainform->End();
         }
     });
+    // Before the first start's wizard, which would otherwise open on an empty list as if
+    // the files beside the program were not there.
+    if (const std::string elsewhere = ProfileElsewhereText(profile); !elsewhere.empty()) {
+        QMessageBox box(QMessageBox::Information, QString::fromUtf8(kProfileFolderCaption),
+                        QString::fromStdString(elsewhere), QMessageBox::Ok);
+        box.setObjectName("profileelsewherebox");
+        box.exec();
+    }
     mainform->startupshow(); // the first start's service wizard runs in here
     const int result = mainform->Ending() ? 0 : QApplication::exec();
     mainform.reset(); // saves the settings, hangs up, says goodbye

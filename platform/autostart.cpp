@@ -10,6 +10,14 @@
 
 namespace zimo {
 
+namespace {
+
+constexpr const char* kNoHomeFolder =
+    "no home folder is known: XDG_CONFIG_HOME and HOME are not set, and the password database "
+    "has no entry for this user";
+
+} // namespace
+
 std::string AutostartFolder() {
     const std::string config = ConfigHome();
     return config.empty() ? std::string() : config + "autostart/";
@@ -118,7 +126,7 @@ std::optional<std::string> NotOurEntry(const std::string& path) {
 WriteError AddAutostartEntry(const std::string& name, const std::string& program) {
     const std::string folder = AutostartFolder();
     if (folder.empty()) {
-        return "neither XDG_CONFIG_HOME nor HOME is set";
+        return kNoHomeFolder;
     }
     if (!MakeFolders(folder)) {
         return "cannot create " + folder + ": " + std::strerror(errno);
@@ -128,7 +136,7 @@ WriteError AddAutostartEntry(const std::string& name, const std::string& program
 
 WriteError RemoveAutostartEntry(const std::string& name) {
     if (AutostartFolder().empty()) {
-        return "neither XDG_CONFIG_HOME nor HOME is set";
+        return kNoHomeFolder;
     }
     const std::string path = AutostartEntryPath(name);
     struct stat st {};
