@@ -137,6 +137,8 @@ class HelpLinksTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
+        noting = std::make_unique<BrowserNotingServices>(*services);
+        window = std::make_unique<thelpwindow>(noting.get());
         ASSERT_TRUE(MakeFolders(help));
         const std::string links[] = {"page.html",
                                      "file:///etc/shadow",
@@ -166,15 +168,15 @@ protected:
 
     // Clicks the middle of the link's text, as the user does.
     void Click(const QString& href) {
-        QTextDocument& document = *window.browser->document();
+        QTextDocument& document = *window->browser->document();
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
                 if (fragment.charFormat().anchorHref() == href) {
                     QTextCursor cursor(&document);
                     cursor.setPosition(fragment.position() + fragment.length() / 2);
-                    const QPoint at = window.browser->cursorRect(cursor).center();
-                    QTest::mouseClick(window.browser->viewport(), Qt::LeftButton, {}, at);
+                    const QPoint at = window->browser->cursorRect(cursor).center();
+                    QTest::mouseClick(window->browser->viewport(), Qt::LeftButton, {}, at);
                     return;
                 }
             }
@@ -182,22 +184,22 @@ protected:
         ADD_FAILURE() << "no link to " << href.toStdString();
     }
     QUrl PageUrl(const char* name) const { return QUrl(QString::fromStdString(Page(name))); }
-    std::string Status() const { return window.status->currentMessage().toStdString(); }
-    std::string Source() const { return window.browser->source().toString().toStdString(); }
+    std::string Status() const { return window->status->currentMessage().toStdString(); }
+    std::string Source() const { return window->browser->source().toString().toStdString(); }
     std::string Page(const char* name) const { return "file://" + help + name; }
 
     std::string help = folder.path() + "help/";
-    BrowserNotingServices noting{*services};
-    thelpwindow window{&noting};
+    std::unique_ptr<BrowserNotingServices> noting;
+    std::unique_ptr<thelpwindow> window;
 };
 
 TEST_F(HelpLinksTest, OnlyFilesOfTheHelpFolderOpenAndWebAddressesGoToTheBrowser) {
-    window.OpenContents(help + "index.html");
-    ASSERT_TRUE(Shown(window));
+    window->OpenContents(help + "index.html");
+    ASSERT_TRUE(Shown(*window));
     Click("page.html");
     EXPECT_EQ(Source(), Page("page.html"));
     EXPECT_EQ(Status(), "");
-    window.backaction->trigger();
+    window->backaction->trigger();
     ASSERT_EQ(Source(), Page("index.html"));
 
     const std::pair<const char*, std::string> refused[] = {
@@ -213,10 +215,10 @@ TEST_F(HelpLinksTest, OnlyFilesOfTheHelpFolderOpenAndWebAddressesGoToTheBrowser)
         EXPECT_EQ(Source(), Page("index.html")) << href;
         EXPECT_EQ(Status(), told) << href;
     }
-    EXPECT_TRUE(noting.opened.empty());
+    EXPECT_TRUE(noting->opened.empty());
 
     Click("https://example.org/zimo");
-    EXPECT_EQ(noting.opened, std::vector<QUrl>{QUrl("https://example.org/zimo")});
+    EXPECT_EQ(noting->opened, std::vector<QUrl>{QUrl("https://example.org/zimo")});
     EXPECT_EQ(Source(), Page("index.html"));
     EXPECT_EQ(Status(), "ブラウザで開きました: https://example.org/zimo");
 }
@@ -224,10 +226,10 @@ TEST_F(HelpLinksTest, OnlyFilesOfTheHelpFolderOpenAndWebAddressesGoToTheBrowser)
 // A picture that is no file of the help's is not read: a FIFO would stall the program,
 // a device would fill the memory. The document itself is held to the same rules.
 TEST_F(HelpLinksTest, PicturesAndDocumentsOutsideTheRulesAreNotRead) {
-    window.OpenContents(help + "pictures.html");
-    ASSERT_TRUE(Shown(window));
-    window.grab(); // lays the pictures out, which loads them
-    const QTextDocument& document = *window.browser->document();
+    window->OpenContents(help + "pictures.html");
+    ASSERT_TRUE(Shown(*window));
+    window->grab(); // lays the pictures out, which loads them
+    const QTextDocument& document = *window->browser->document();
     const auto picture = [&](const char* name) {
         return document.resource(QTextDocument::ImageResource, PageUrl(name)).value<QPixmap>();
     };
@@ -235,9 +237,9 @@ TEST_F(HelpLinksTest, PicturesAndDocumentsOutsideTheRulesAreNotRead) {
     EXPECT_TRUE(picture("fifo").isNull());
     EXPECT_EQ(Status(), "ヘルプのフォルダの外にあるため開きません: /dev/zero");
 
-    window.OpenContents(help + "big.html");
+    window->OpenContents(help + "big.html");
     EXPECT_EQ(Status(), "ヘルプのファイルとしては大きすぎるため開きません: " + help + "big.html");
-    EXPECT_TRUE(window.browser->toPlainText().isEmpty());
+    EXPECT_TRUE(window->browser->toPlainText().isEmpty());
 }
 
 class HelpForm : public tprimaryform {
