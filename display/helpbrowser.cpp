@@ -27,11 +27,9 @@ QString Said(const char* why, const QString& what) {
 
 thelpbrowser::thelpbrowser(QWidget* parent) : QTextBrowser(parent) {}
 
-void thelpbrowser::setfolder(const std::string& folder) {
-    folder_ = Resolved(folder);
-    if (!folder_.empty() && folder_.back() != '/') {
-        folder_ += '/';
-    }
+void thelpbrowser::setdocument(const std::string& path) {
+    const std::string document = Resolved(path);
+    folder_ = document.substr(0, document.find_last_of('/') + 1);
 }
 
 QString thelpbrowser::Refusal(const QUrl& url) const {

@@ -20,8 +20,9 @@ class thelpbrowser : public QTextBrowser {
 public:
     explicit thelpbrowser(QWidget* parent);
 
-    // The folder whose files may be shown (symbolic links resolved).
-    void setfolder(const std::string& folder);
+    // The help's folder becomes the folder the document really lies in (links resolved),
+    // so a document linked from elsewhere, as packages do, still shows its pictures.
+    void setdocument(const std::string& path);
 
     // Why the address is not shown here, for the user; empty when it may be.
     QString Refusal(const QUrl& url) const;

@@ -98,7 +98,7 @@ void thelpwindow::FollowLink(const QUrl& link) {
 
 void thelpwindow::OpenContents(const std::string& path) {
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
-    browser->setfolder(path.substr(0, path.find_last_of('/') + 1));
+    browser->setdocument(path);
     status->clearMessage();
     // Within the same document the way back stays open, as after a click on 目次.
     if (browser->source().adjusted(QUrl::RemoveFragment) != url) {

@@ -242,6 +242,25 @@ TEST_F(HelpLinksTest, PicturesAndDocumentsOutsideTheRulesAreNotRead) {
     EXPECT_TRUE(window->browser->toPlainText().isEmpty());
 }
 
+// A package may put links to the help's files in its data folder: what they lead to
+// then is the help's folder.
+TEST_F(HelpLinksTest, ADocumentLinkedFromElsewhereShowsThePicturesBesideIt) {
+    const std::string elsewhere = folder.path() + "elsewhere/";
+    ASSERT_TRUE(MakeFolders(elsewhere));
+    for (const char* name : {"pictures.html", "dot.png"}) {
+        ASSERT_EQ(symlink((help + name).c_str(), (elsewhere + name).c_str()), 0);
+    }
+    window->OpenContents(elsewhere + "pictures.html");
+    ASSERT_TRUE(Shown(*window));
+    window->grab();
+    const QUrl dot = QUrl::fromLocalFile(QString::fromStdString(elsewhere + "dot.png"));
+    EXPECT_EQ(window->browser->document()
+                  ->resource(QTextDocument::ImageResource, dot)
+                  .value<QPixmap>()
+                  .size(),
+              QSize(4, 4));
+}
+
 class HelpForm : public tprimaryform {
 public:
     HelpForm(const std::string& name, tformsetup setup) : tprimaryform(name, std::move(setup)) {
