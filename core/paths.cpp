@@ -68,16 +68,30 @@ bool UsableFolder(const std::string& folder) {
 
 } // namespace
 
-std::string ProfileFolderFor(const std::string& exefolder) {
+ProfileFolderChoice ChooseProfileFolder(const std::string& exefolder) {
+    ProfileFolderChoice choice;
     // An installed program's folder belongs to the system and is shared by every user.
     const std::string beside = exefolder + "profile/";
-    if (!InstalledProgram(exefolder) && UsableFolder(beside)) {
-        return beside;
+    if (!InstalledProgram(exefolder)) {
+        if (UsableFolder(beside)) {
+            choice.folder = beside;
+            return choice;
+        }
+        // What is there is the user's, and it is not what they will see.
+        if (std::error_code ignored; std::filesystem::exists(beside, ignored)) {
+            choice.unwritable = beside;
+        }
     }
     const std::string config = ConfigHome();
-    const std::string fallback = (config.empty() ? "/" : config) + "zimo/profile/";
-    MakeFolders(fallback, 0700);
-    return fallback;
+    if (!config.empty()) {
+        choice.folder = config + "zimo/profile/";
+        MakeFolders(choice.folder, 0700);
+    }
+    return choice;
+}
+
+std::string ProfileFolderFor(const std::string& exefolder) {
+    return ChooseProfileFolder(exefolder).folder;
 }
 
 std::string DefaultProfileFolder() {

@@ -36,6 +36,11 @@ std::string HelpFile();
 // the executable, or $XDG_CONFIG_HOME/zimo/profile/ (default ~/.config/zimo/profile/)
 // for an installed program and when the folder beside cannot be created or written.
 // Created when missing, for the user alone: it holds the passwords.
+struct ProfileFolderChoice {
+    std::string folder;     // empty when there is none: no home folder to keep it in
+    std::string unwritable; // the folder beside, when it is there but cannot be written
+};
+ProfileFolderChoice ChooseProfileFolder(const std::string& exefolder);
 std::string DefaultProfileFolder();
 std::string ProfileFolderFor(const std::string& exefolder);
 

@@ -6,10 +6,12 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTextBrowser>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include "platform/desktopservices.h"
 
 namespace zimo {
 
@@ -25,7 +27,7 @@ QAction* AddTool(QToolBar& bar, const char* name, const char* caption,
 
 } // namespace
 
-thelpwindow::thelpwindow() {
+thelpwindow::thelpwindow(DesktopServices* desktop) : desktop_(desktop) {
     setObjectName("helpwindow");
     setWindowTitle(QString::fromUtf8("ヘルプ - Help"));
     auto* layout = new QVBoxLayout(this);
@@ -42,12 +44,18 @@ thelpwindow::thelpwindow() {
     auto* closeaction = AddTool(*bar, "closeaction", "閉じる(&Q)", {QKeySequence(Qt::Key_Escape)});
     layout->addWidget(bar);
 
-    browser = new QTextBrowser(this);
+    browser = new thelpbrowser(this);
     browser->setObjectName("helpbrowser");
-    // The document's own links only; nothing is handed to a web browser.
+    // Every link is judged here first; the browser itself opens none.
     browser->setOpenExternalLinks(false);
-    browser->setOpenLinks(true);
+    browser->setOpenLinks(false);
     layout->addWidget(browser);
+    status = new QStatusBar(this);
+    status->setObjectName("helpstatus");
+    status->setSizeGripEnabled(false);
+    layout->addWidget(status);
+    browser->onrefused = [this](const QString& why) { status->showMessage(why); };
+    connect(browser, &QTextBrowser::anchorClicked, this, &thelpwindow::FollowLink);
 
     connect(contentsaction, &QAction::triggered, browser, &QTextBrowser::home);
     connect(backaction, &QAction::triggered, browser, &QTextBrowser::backward);
@@ -71,8 +79,27 @@ thelpwindow::thelpwindow() {
     }
 }
 
+void thelpwindow::FollowLink(const QUrl& link) {
+    const QUrl url = browser->source().resolved(link);
+    status->clearMessage();
+    if (url.scheme() == "http" || url.scheme() == "https") {
+        const bool opened = desktop_ != nullptr && desktop_->OpenUrl(url);
+        status->showMessage(
+            QString::fromUtf8(opened ? "ブラウザで開きました: " : "ブラウザで開けませんでした: ") +
+            url.toDisplayString());
+        return;
+    }
+    if (const QString why = browser->Refusal(url); !why.isEmpty()) {
+        status->showMessage(why);
+        return;
+    }
+    browser->setSource(url);
+}
+
 void thelpwindow::OpenContents(const std::string& path) {
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
+    browser->setdocument(path);
+    status->clearMessage();
     // Within the same document the way back stays open, as after a click on 目次.
     if (browser->source().adjusted(QUrl::RemoveFragment) != url) {
         browser->clearHistory();

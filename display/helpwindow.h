@@ -3,25 +3,37 @@
 #include <QWidget>
 #include <string>
 
+#include "display/helpbrowser.h"
+
 class QAction;
-class QTextBrowser;
+class QStatusBar;
 
 namespace zimo {
 
+class DesktopServices;
+
 // The program's own help viewer: the HTML document in a text browser with a tool bar to
-// its contents page and back and forward along the pages read. Local files only, so it
-// needs neither a web browser nor a network.
+// its contents page and back and forward along the pages read, and a status line. It
+// shows the files of the help's folder only, so it needs no network; a web address
+// goes to the user's browser through the desktop, and any other link opens nothing and
+// the status line says so.
 class thelpwindow : public QWidget {
 public:
-    thelpwindow();
+    explicit thelpwindow(DesktopServices* desktop = nullptr);
 
     // Loads the document at path and shows it at its contents page, on top.
     void OpenContents(const std::string& path);
+    // What a click on a link does.
+    void FollowLink(const QUrl& link);
 
-    QTextBrowser* browser = nullptr;
+    thelpbrowser* browser = nullptr;
+    QStatusBar* status = nullptr;
     QAction* contentsaction = nullptr;
     QAction* backaction = nullptr;
     QAction* forwardaction = nullptr;
+
+private:
+    DesktopServices* desktop_;
 };
 
 // What the user is told when the help document is not at path.

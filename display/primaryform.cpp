@@ -134,7 +134,7 @@ bool tprimaryform::ShowHelp() {
         return false;
     }
     if (!helpwindow_) {
-        helpwindow_ = std::make_unique<thelpwindow>();
+        helpwindow_ = std::make_unique<thelpwindow>(Desktop());
         helpwindow_->setWindowIcon(windowIcon());
     }
     // Over a window that stays on top, the help would open beneath it.

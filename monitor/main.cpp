@@ -23,6 +23,7 @@
 #include "display/problembox.h"
 #include "monitor/commandline.h"
 #include "monitor/mainform.h"
+#include "monitor/startupnotices.h"
 #include "platform/alsawaveplayer.h"
 #include "platform/files.h"
 #include "platform/poweroff.h"
@@ -45,8 +46,19 @@ int main(int argc, char** argv) {
     if (const std::optional<int> done = RunCommandLine(argc, argv)) {
         return *done;
     }
+    // Without a place for its files the monitor would keep them anywhere: it does not run.
+    const ProfileFolderChoice profile = ChooseProfileFolder(ExeFolder());
+    if (profile.folder.empty()) {
+        std::fprintf(stderr, "%s\n", NoProfileFolderMessage().c_str());
+        if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+            QApplication app(argc, argv);
+            QMessageBox::critical(nullptr, QString::fromUtf8(kProfileFolderCaption),
+                                  QString::fromStdString(NoProfileFolderText()));
+        }
+        return 1;
+    }
     // The guard's lock lies in it when there is no runtime folder.
-    const std::string profilefolder = DefaultProfileFolder();
+    const std::string& profilefolder = profile.folder;
     if (AnotherInstanceRuns(profilefolder)) {
         return 0;
     }
@@ -150,6 +162,14 @@ int main(int argc, char** argv) {
             mainform->End();
         }
     });
+    // Before the first start's wizard, which would otherwise open on an empty list as if
+    // the files beside the program were not there.
+    if (const std::string elsewhere = ProfileElsewhereText(profile); !elsewhere.empty()) {
+        QMessageBox box(QMessageBox::Information, QString::fromUtf8(kProfileFolderCaption),
+                        QString::fromStdString(elsewhere), QMessageBox::Ok);
+        box.setObjectName("profileelsewherebox");
+        box.exec();
+    }
     mainform->startupshow(); // the first start's service wizard runs in here
     const int result = mainform->Ending() ? 0 : QApplication::exec();
     mainform.reset(); // saves the settings, hangs up, says goodbye

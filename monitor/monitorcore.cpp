@@ -11,6 +11,7 @@
 #include "dialup/raserrors.h"
 #include "monitor/monthlyreset.h"
 #include "monitor/paneltext.h"
+#include "platform/eventfiles.h"
 #include "platform/files.h"
 
 namespace zimo {
@@ -20,10 +21,6 @@ namespace {
 constexpr std::uint32_t Red = 255;
 constexpr int DialWaitMilliseconds = 3000;
 constexpr int DialTimeoutSeconds = 60;
-
-bool FileExists(const std::string& path) {
-    return !path.empty() && !IsFolder(path) && ReadWholeFile(path).has_value();
-}
 
 // A gauge takes an int: a total beyond it shows the gauge at its end.
 int PanelPosition(std::int64_t seconds) {
@@ -328,7 +325,7 @@ bool MonitorCore::PlaySoundList(const std::string& list) {
     const int n = SplitFields(list, '+', -1, parts);
     bool played = false;
     for (int i = 0; i < n; ++i) {
-        if (FileExists(parts[i])) {
+        if (IsSoundFile(parts[i])) {
             played = platform_.sound.PlayWave(parts[i]);
         }
     }
@@ -336,7 +333,7 @@ bool MonitorCore::PlaySoundList(const std::string& list) {
 }
 
 void MonitorCore::RunProgram(const std::string& path) {
-    if (FileExists(path)) {
+    if (IsStartableProgram(path)) {
         platform_.startprogram(path);
     }
 }

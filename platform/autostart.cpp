@@ -3,10 +3,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <sys/stat.h>
 
 #include "platform/xdgfolders.h"
 
 namespace zimo {
+
+namespace {
+
+constexpr const char* kNoHomeFolder =
+    "no home folder is known: XDG_CONFIG_HOME and HOME are not set, and the password database "
+    "has no entry for this user";
+
+} // namespace
 
 std::string AutostartFolder() {
     const std::string config = ConfigHome();
@@ -69,13 +79,54 @@ std::string AutostartEntryText(const std::string& program) {
            "\n"
            "Icon=zimo\n"
            "Terminal=false\n"
-           "X-GNOME-Autostart-enabled=true\n";
+           "X-GNOME-Autostart-enabled=true\n" +
+           kAutostartMarkKey + "=true\n";
 }
+
+namespace {
+
+// The value of key in the entry's text, without the line's ending; empty when it has none.
+std::string EntryValue(const std::string& text, const std::string& key) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.rfind(key + "=", 0) == 0) {
+            return line.substr(key.size() + 1);
+        }
+        at = end + 1;
+    }
+    return {};
+}
+
+// Why the entry at path is none that this program wrote, or nothing when it is ours.
+std::optional<std::string> NotOurEntry(const std::string& path) {
+    const FileContent content = ReadFile(path);
+    if (content.outcome == FileContent::Outcome::Missing) {
+        return std::string("a link to a file that is not there");
+    }
+    if (content.outcome == FileContent::Outcome::Unreadable) {
+        return content.error;
+    }
+    if (EntryValue(content.text, kAutostartMarkKey) == "true") {
+        return std::nullopt;
+    }
+    const std::string exec = EntryValue(content.text, "Exec");
+    return exec.empty() ? std::string("it starts nothing") : "it starts " + exec;
+}
+
+} // namespace
 
 WriteError AddAutostartEntry(const std::string& name, const std::string& program) {
     const std::string folder = AutostartFolder();
     if (folder.empty()) {
-        return "neither XDG_CONFIG_HOME nor HOME is set";
+        return kNoHomeFolder;
     }
     if (!MakeFolders(folder)) {
         return "cannot create " + folder + ": " + std::strerror(errno);
@@ -85,9 +136,16 @@ WriteError AddAutostartEntry(const std::string& name, const std::string& program
 
 WriteError RemoveAutostartEntry(const std::string& name) {
     if (AutostartFolder().empty()) {
-        return "neither XDG_CONFIG_HOME nor HOME is set";
+        return kNoHomeFolder;
     }
     const std::string path = AutostartEntryPath(name);
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
+        return {};
+    }
+    if (const std::optional<std::string> why = NotOurEntry(path)) {
+        return path + " was not written by Zimo (" + *why + "), so it is left as it is";
+    }
     if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
         return "cannot remove " + path + ": " + std::strerror(errno);
     }

@@ -12,13 +12,18 @@ std::string AutostartFolder();
 // The program's autostart entry: AutostartFolder() + name + ".desktop".
 std::string AutostartEntryPath(const std::string& name);
 
+// The key that marks an entry as this program's own (set to "true"): only such an entry
+// is removed.
+inline constexpr const char* kAutostartMarkKey = "X-Zimo-Autostart";
+
 // The entry that starts the program at path when the desktop session starts.
 std::string AutostartEntryText(const std::string& program);
 
 // The path quoted as the Exec key of a desktop entry wants it.
 std::string DesktopExecValue(const std::string& program);
 
-// Writes or removes the entry; removing an entry that is not there succeeds.
+// Writes or removes the entry; removing an entry that is not there succeeds, and one
+// without the mark (made by hand, or by another program) is left and told.
 WriteError AddAutostartEntry(const std::string& name, const std::string& program);
 WriteError RemoveAutostartEntry(const std::string& name);
 

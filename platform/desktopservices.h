@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QUrl>
 #include <functional>
 
 #include "platform/zpixmap.h"
@@ -35,6 +36,9 @@ public:
     virtual bool PutPixels(QWidget& /*window*/, QPoint /*at*/, const BgrPixels& /*pixels*/) {
         return false;
     }
+
+    // Hands the address to the user's web browser; false when none could take it.
+    virtual bool OpenUrl(const QUrl& /*url*/) { return false; }
 
     // Runs changed whenever the desktop's wallpaper changes, until Unwatch(the id).
     virtual int WatchWallpaper(std::function<void()> changed) = 0;

@@ -1,6 +1,7 @@
 #include "platform/x11desktopservices.h"
 
 #include <QAbstractEventDispatcher>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSystemTrayIcon>
@@ -328,6 +329,10 @@ xcb_gcontext_t X11DesktopServices::ContextFor(xcb_window_t window, int depth) {
         xcb_create_gc(connection_, context, window, 0, nullptr);
     }
     return context;
+}
+
+bool X11DesktopServices::OpenUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 bool X11DesktopServices::PutPixels(QWidget& window, QPoint at, const BgrPixels& pixels) {

@@ -31,6 +31,7 @@ public:
     bool TrayAvailable() override;
     QImage Wallpaper(const QRect& rect, QColor fill) override;
     bool PutPixels(QWidget& window, QPoint at, const BgrPixels& pixels) override;
+    bool OpenUrl(const QUrl& url) override;
     int WatchWallpaper(std::function<void()> changed) override;
     void Unwatch(int id) override;
 

@@ -1,8 +1,22 @@
 #include "platform/xdgfolders.h"
 
 #include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace zimo {
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+        return home;
+    }
+    // A session started without a login (a service, a cleared environment) may have no
+    // HOME; the user still has a home.
+    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+        return entry->pw_dir;
+    }
+    return {};
+}
 
 std::string ConfigHome() {
     // A relative value is invalid by the base directory rules and is ignored.
@@ -10,10 +24,11 @@ std::string ConfigHome() {
         std::string folder = xdg;
         return folder.back() == '/' ? folder : folder + "/";
     }
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.config/";
+    const std::string home = HomeFolder();
+    if (home.empty()) {
+        return {};
     }
-    return {};
+    return home.back() == '/' ? home + ".config/" : home + "/.config/";
 }
 
 } // namespace zimo

@@ -150,8 +150,7 @@ TEST_F(ConnectionTest, DroppedLineIsDialledAgainBeforeTheDisconnectSoundAndProgr
     config.dropAfterSeconds = 20;
     Boot(config);
     core->settings.wavefileatdisconnected = "beep";
-    const std::string program = folder.file("bye.sh");
-    ASSERT_FALSE(WriteFileAtomically(program, "#!/bin/sh\n"));
+    const std::string program = Script("bye.sh");
     core->settings.executablefileatdisconnected[2] = program;
     ConnectAndWait();
     events.clear();
@@ -170,8 +169,7 @@ TEST_F(ConnectionTest, DroppedLineIsDialledAgainBeforeTheDisconnectSoundAndProgr
 TEST_F(ConnectionTest, NoFlowReconnectPlaysTheSoundButStartsNoProgramAgain) {
     AddService(PlainService);
     Boot();
-    const std::string program = folder.file("hello.sh");
-    ASSERT_FALSE(WriteFileAtomically(program, "#!/bin/sh\n"));
+    const std::string program = Script("hello.sh");
     core->settings.executablefileatconnected[0] = program;
     core->settings.wavefileatconnected = "beep";
     core->settings.noflowoperationtype = 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
 
 #include "core/fileproblems.h"
 #include "core/profiler.h"
@@ -227,6 +228,14 @@ protected:
         for (int i = 0; i < n; ++i) {
             Second();
         }
+    }
+
+    // A program the monitor may start: a script with the execute bits set.
+    std::string Script(const std::string& name) {
+        const std::string path = folder.file(name);
+        EXPECT_FALSE(WriteFileAtomically(path, "#!/bin/sh\n"));
+        EXPECT_EQ(chmod(path.c_str(), 0755), 0);
+        return path;
     }
 
     std::vector<std::string> TracesStartingWith(const std::string& prefix) const {

@@ -4,8 +4,11 @@
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "core/paths.h"
 #include "core/peerprotocol.h"
 #include "core/profiler.h"
 #include "core/publishedwindow.h"
@@ -15,6 +18,7 @@
 #include "tariff/servicelist.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/otheruser.h"
+#include "tests/support/mountnamespace.h"
 #include "tests/support/processmemory.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/waituntil.h"
@@ -90,6 +94,56 @@ protected:
         char zone[32];
         std::snprintf(zone, sizeof zone, "TZ=ZTT-00:%02ld:%02ld", shift / 60, shift % 60);
         return zone;
+    }
+
+    // The program copied into a tree laid out as an installation: its files then go to
+    // the configuration folder, never beside it.
+    std::string Installed() {
+        const std::string bin = folder.path() + "prefix/bin/";
+        EXPECT_TRUE(MakeFolders(bin) && MakeFolders(DataFolder(bin)));
+        std::filesystem::copy_file(program, bin + "zimoprogramtest");
+        return bin + "zimoprogramtest";
+    }
+    // An environment of only what the desktop and the sanitizers need, then the program
+    // with its standard error in its output.
+    static std::vector<std::string> Cleared(const std::string& program, bool display = true) {
+        std::vector<std::string> args{"/usr/bin/env", "-i", "ZIMO_DIAL_LAYER=sim"};
+        for (const char* name : {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "ASAN_OPTIONS",
+                                 "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            const char* value = std::getenv(name);
+            if (value != nullptr && (display || std::string(name) != "DISPLAY")) {
+                args.push_back(std::string(name) + "=" + value);
+            }
+        }
+        args.insert(args.end(), {"/bin/sh", "-c", "exec \"$0\" 2>&1", program});
+        return args;
+    }
+    static std::unique_ptr<ChildProcess> Run(std::vector<std::string> command) {
+        const std::string path = command.front();
+        command.erase(command.begin());
+        return std::make_unique<ChildProcess>(path, command);
+    }
+    // A shown top-level window with the title; 0 when there is none.
+    WindowId WindowTitled(const std::string& title) {
+        for (const TopLevelWindow& w : windows->TopLevelWindows()) {
+            if (w.visible && windows->WindowText(w.id) == title) {
+                return w.id;
+            }
+        }
+        return 0;
+    }
+    // As the window manager's close button does.
+    void CloseWindow(WindowId window) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = static_cast<xcb_window_t>(window);
+        event.type = windows->Atom("WM_PROTOCOLS");
+        event.data.data32[0] = windows->Atom("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(windows->connection(), 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(windows->connection());
     }
 
     TempFolder folder;
@@ -286,6 +340,94 @@ TEST_F(ProgramAsAnotherUserTest, TheDiallingProgramKeepsItsPasswordToItself) {
     }
 }
 
+// Without HOME the home folder is the password database's; a user without an entry there
+// has none, and the program says so and does not start rather than keep its files at the
+// root of the file system.
+TEST_F(ProgramTest, WithoutAHomeFolderItDoesNotStart) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can run the program as a user without an entry";
+    }
+    uid_t nobody = 54321;
+    while (getpwuid(nobody) != nullptr) {
+        ++nobody;
+    }
+    const std::string installed = Installed();
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+    const std::string user = std::to_string(nobody);
+    const auto as_nobody = [&](bool display) {
+        std::vector<std::string> command{"/usr/bin/setpriv", "--reuid=" + user, "--regid=" + user,
+                                         "--clear-groups"};
+        for (const std::string& arg : Cleared(installed, display)) {
+            command.push_back(arg);
+        }
+        return Run(command);
+    };
+    const std::string told =
+        "Zimo cannot start: it finds no home folder to keep its files in (HOME is not set and "
+        "the password database has no entry for this user).";
+    {
+        auto zimo = as_nobody(false);
+        EXPECT_EQ(zimo->WaitForExit(), 1);
+        EXPECT_NE(zimo->ReadToEnd().find(told), std::string::npos);
+    }
+    auto zimo = as_nobody(true);
+    WindowId box = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (box = WindowTitled("Zimo - 設定の保存先")) != 0; }));
+    EXPECT_FALSE(zimo->WaitForExit(std::chrono::milliseconds(0))) << "it waits for the box";
+    CloseWindow(box);
+    EXPECT_EQ(zimo->WaitForExit(), 1);
+    EXPECT_NE(zimo->ReadToEnd().find(told), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "prefix/bin/profile"));
+}
+
+TEST_F(ProgramTest, WithoutHomeTheFilesGoToTheHomeOfThePasswordDatabase) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can put a folder of the test's in place of a home";
+    }
+    const passwd* entry = getpwuid(getuid());
+    ASSERT_NE(entry, nullptr);
+    const std::string home = folder.path() + "home";
+    ASSERT_TRUE(MakeFolders(home));
+    const std::string installed = Installed();
+    ScopedBindMount mounted(home, entry->pw_dir, false);
+    auto zimo = Run(Cleared(installed));
+    ASSERT_TRUE(WaitUntil([&] { return Published() > 0; }));
+    ASSERT_TRUE(windows->PostMessage(Published(), 1692, 0, 0));
+    EXPECT_EQ(zimo->WaitForExit(), 0);
+    EXPECT_TRUE(std::filesystem::exists(home + "/.config/zimo/profile/profile_mainform"));
+}
+
+// A profile folder beside the program that cannot be written is not used, and the user
+// is told so, and where the files go, before the first start's wizard opens on them.
+TEST_F(ProgramTest, AReadOnlyProfileBesideIsToldBeforeTheFirstStart) {
+    const std::string beside = folder.path() + "profile/";
+    {
+        tprofiler profile("profile_mainform", beside);
+        profile.writebool("firstboot", false);
+        ASSERT_FALSE(profile.save());
+    }
+    std::unique_ptr<ScopedBindMount> mounted;
+    if (geteuid() == 0) {
+        mounted = std::make_unique<ScopedBindMount>(beside, beside, true);
+    } else {
+        std::filesystem::permissions(beside, std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_exec);
+    }
+    ASSERT_NE(access(beside.c_str(), W_OK), 0);
+    const std::string config = folder.path() + "config/";
+    auto zimo = Start({"XDG_CONFIG_HOME=" + config});
+    WindowId box = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (box = WindowTitled("Zimo - 設定の保存先")) != 0; }));
+    const char* wizard = "サービスウィザード - Service Wizard";
+    EXPECT_EQ(WindowTitled(wizard), 0) << "the wizard waits for the box";
+    CloseWindow(box);
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitled(wizard) != 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return Published() > 0; }));
+    ASSERT_TRUE(windows->PostMessage(Published(), 1692, 0, 0));
+    EXPECT_EQ(zimo->WaitForExit(), 0);
+    EXPECT_TRUE(std::filesystem::exists(config + "zimo/profile/profile_mainform"));
+}
+
 // The options need no display: a terminal without one, or a menu's launcher, gets its
 // answer and the program ends.
 class ProgramOptions : public ::testing::Test {
@@ -294,8 +436,12 @@ protected:
         std::optional<int> code;
         std::string out;
     };
-    Result Run(std::vector<std::string> args) {
-        ChildProcess zimo(ZIMO_PROGRAM, std::move(args),
+    // witherrors: the standard error comes with the output.
+    Result Run(std::vector<std::string> args, bool witherrors = false) {
+        if (witherrors) {
+            args.insert(args.begin(), {"-c", "exec \"$0\" \"$@\" 2>&1", ZIMO_PROGRAM});
+        }
+        ChildProcess zimo(witherrors ? "/bin/sh" : ZIMO_PROGRAM, std::move(args),
                           {"DISPLAY=", "XDG_CONFIG_HOME=" + folder.path() + "config"});
         std::string out = zimo.ReadToEnd();
         return {zimo.WaitForExit(), out};
@@ -336,6 +482,19 @@ TEST_F(ProgramOptions, AutostartIsAddedForThisProgramAndRemoved) {
 
     EXPECT_EQ(Run({"--no-autostart"}).code, 0);
     EXPECT_FALSE(std::filesystem::exists(entry));
+}
+
+TEST_F(ProgramOptions, AnAutostartEntryThatIsNotOursIsKeptAndToldWithCodeOne) {
+    const std::string entry = folder.path() + "config/autostart/zimo.desktop";
+    const std::string text = "[Desktop Entry]\nType=Application\nName=Zimo\nExec=/opt/mine\n";
+    ASSERT_TRUE(MakeFolders(folder.path() + "config/autostart"));
+    ASSERT_FALSE(WriteFileAtomically(entry, text));
+    const Result kept = Run({"--no-autostart"}, true);
+    EXPECT_EQ(kept.code, 1);
+    EXPECT_EQ(kept.out, "zimo: " + entry +
+                            " was not written by Zimo (it starts /opt/mine), so it is left as it "
+                            "is\n");
+    EXPECT_EQ(ReadWholeFile(entry), text);
 }
 
 TEST_F(ProgramOptions, AnAutostartEntryThatCannotBeWrittenIsToldWithCodeOne) {

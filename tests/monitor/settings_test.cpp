@@ -1,14 +1,19 @@
 #include <filesystem>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QLocale>
 
 #include "core/text.h"
 #include "platform/programstart.h"
 #include "tests/monitor/monitorfixture.h"
+#include "tests/support/otheruser.h"
 
 namespace zimo::test {
 namespace {
+
+using Strings = std::vector<std::string>;
 
 class SettingsTest : public MonitorFixture {};
 
@@ -178,6 +183,60 @@ TEST_F(SettingsTest, SoundListsPlayTheFilesThatExistInOrder) {
         core->PlaySoundList(list);
         EXPECT_EQ(events, played) << list;
     }
+}
+
+// Whether an event may start or play a file is judged from its entry: its size and
+// whether it can be read do not matter, and nothing is opened to find out, so the
+// low-flow warning does not read its sound every second.
+TEST_F(SettingsTest, EventFilesAreJudgedByTheirEntryWithoutReadingThem) {
+    Boot();
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0); // the other user may look inside
+    const auto make = [&](const std::string& name, mode_t mode, off_t size = 4) {
+        const std::string path = folder.file(name);
+        EXPECT_FALSE(WriteFileAtomically(path, "RIFF"));
+        EXPECT_EQ(truncate(path.c_str(), size), 0); // sparse beyond its first bytes
+        EXPECT_EQ(chmod(path.c_str(), mode), 0);
+        return path;
+    };
+    const off_t big = 17 << 20; // beyond what a file of ours may be read to
+    const std::string bigprogram = make("big-program", 0755, big);
+    const std::string executeonly = make("execute-only", 0711);
+    const std::string notexecutable = make("not-executable", 0644);
+    const std::string bigwave = make("big.wav", 0644, big);
+    const std::string fifo = folder.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0777), 0);
+    const std::string subfolder = folder.file("folder");
+    ASSERT_TRUE(MakeFolders(subfolder, 0777));
+    ASSERT_EQ(chmod(subfolder.c_str(), 0777), 0);
+
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    for (const std::string& path : {bigprogram, executeonly, bigwave, fifo}) {
+        ASSERT_GE(inotify_add_watch(watch, path.c_str(), IN_OPEN | IN_ACCESS), 0);
+    }
+    {
+        ScopedOtherUser user;
+        const std::pair<std::string, bool> programs[] = {
+            {bigprogram, true}, {executeonly, true}, {notexecutable, false},
+            {fifo, false},      {subfolder, false},  {folder.file("missing"), false},
+            {"", false},
+        };
+        for (const auto& [path, started] : programs) {
+            events.clear();
+            core->RunProgram(path);
+            EXPECT_EQ(events, started ? Strings{"program " + path} : Strings{}) << path;
+        }
+        const std::pair<std::string, bool> sounds[] = {
+            {bigwave, true}, {fifo, false}, {subfolder, false}};
+        for (const auto& [path, played] : sounds) {
+            events.clear();
+            core->PlaySoundList(path);
+            EXPECT_EQ(events, played ? Strings{"sound " + path} : Strings{}) << path;
+        }
+    }
+    char buffer[4096];
+    EXPECT_LT(read(watch, buffer, sizeof buffer), 0) << "a file was opened to judge it";
+    close(watch);
 }
 
 TEST(StartProgram, RunsThePathItselfInItsFolder) {

@@ -75,6 +75,22 @@ TEST_F(AutostartTest, AFolderThatCannotBeMadeIsTold) {
     EXPECT_NE(error->find("autostart"), std::string::npos) << *error;
 }
 
+// An entry of the same name that the program did not write starts something the user
+// chose: it stays, and what it starts is told.
+TEST_F(AutostartTest, AnEntryWithoutTheMarkIsLeftAndWhatItStartsIsTold) {
+    const std::string other = "[Desktop Entry]\r\nType=Application\r\nName=Mine\r\n"
+                              "Exec=/usr/local/bin/mine --quiet\r\n";
+    for (const std::string& text : {other, other + "X-Zimo-Autostart=false\r\n"}) {
+        ASSERT_TRUE(MakeFolders(temp.path() + "config/autostart"));
+        ASSERT_FALSE(WriteFileAtomically(Entry(), text));
+        const WriteError error = RemoveAutostartEntry("zimo");
+        ASSERT_TRUE(error);
+        EXPECT_NE(error->find(Entry()), std::string::npos) << *error;
+        EXPECT_NE(error->find("/usr/local/bin/mine --quiet"), std::string::npos) << *error;
+        EXPECT_EQ(ReadWholeFile(Entry()), text);
+    }
+}
+
 TEST_F(AutostartTest, AnEntryThatCannotBeRemovedIsTold) {
     ASSERT_FALSE(AddAutostartEntry("zimo", "/usr/bin/zimo"));
     // A folder where the entry is: remove() cannot take it away as a file.

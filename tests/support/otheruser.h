@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -47,5 +48,32 @@ inline bool MakeSectionAs(uid_t uid, const std::string& name, mode_t mode = 0600
                return 0;
            }) == 0;
 }
+
+// While it lives, a test run as root runs as another user, so that a test of access
+// rights proves its point for root too (root may read any file and run any with an x
+// bit). Root stays the saved user to come back to. A test run by a user is already
+// another user than the files' owner would need to be, and keeps its user.
+class ScopedOtherUser {
+public:
+    ScopedOtherUser() {
+        if (geteuid() != 0) {
+            return;
+        }
+        switched_ =
+            setresgid(kNobody, kNobody, 0) == 0 && setresuid(kNobody, kNobody, 0) == 0;
+        EXPECT_TRUE(switched_) << "cannot become user " << kNobody;
+    }
+    ~ScopedOtherUser() {
+        if (switched_) {
+            EXPECT_EQ(setresuid(0, 0, 0), 0);
+            EXPECT_EQ(setresgid(0, 0, 0), 0);
+        }
+    }
+    ScopedOtherUser(const ScopedOtherUser&) = delete;
+    ScopedOtherUser& operator=(const ScopedOtherUser&) = delete;
+
+private:
+    bool switched_ = false;
+};
 
 } // namespace zimo::test
