@@ -38,14 +38,14 @@ TEST_F(InstallTest, EveryFileLandsInItsStandardPlace) {
          {"bin/zimo", "bin/zimo-traceviewer", "bin/zimo-send", "bin/zimo-service",
           "share/zimo/zimo.html", "share/applications/" ZIMO_APP_ID ".desktop",
           "share/metainfo/" ZIMO_APP_ID ".metainfo.xml",
-          "share/icons/hicolor/scalable/apps/zimo.svg"}) {
+          "share/icons/hicolor/scalable/apps/" ZIMO_APP_ID ".svg"}) {
         EXPECT_TRUE(Exists(file)) << file;
     }
     EXPECT_EQ(access((Prefix() + "bin/zimo").c_str(), X_OK), 0);
     for (const int size : {ZIMO_ICON_SIZES}) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
-        const QImage icon(
-            QString::fromStdString(Prefix() + "share/icons/hicolor/" + name + "/apps/zimo.png"));
+        const QImage icon(QString::fromStdString(Prefix() + "share/icons/hicolor/" + name +
+                                                 "/apps/" ZIMO_APP_ID ".png"));
         EXPECT_EQ(icon.size(), QSize(size, size)) << name;
         // Drawn, not empty: the middle of the icon is its opaque body.
         EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255) << name;

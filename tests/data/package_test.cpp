@@ -36,9 +36,9 @@ TEST(DebianPackage, HoldsTheProgramItsHelpIconsAndEntryWithItsLibraries) {
     for (const char* file :
          {"./usr/bin/zimo\n", "./usr/bin/zimo-traceviewer\n", "./usr/bin/zimo-send\n",
           "./usr/bin/zimo-service\n", "./usr/share/zimo/zimo.html\n",
-          "./usr/share/icons/hicolor/16x16/apps/zimo.png\n",
-          "./usr/share/icons/hicolor/256x256/apps/zimo.png\n",
-          "./usr/share/icons/hicolor/scalable/apps/zimo.svg\n",
+          "./usr/share/icons/hicolor/16x16/apps/" ZIMO_APP_ID ".png\n",
+          "./usr/share/icons/hicolor/256x256/apps/" ZIMO_APP_ID ".png\n",
+          "./usr/share/icons/hicolor/scalable/apps/" ZIMO_APP_ID ".svg\n",
           "./usr/share/applications/" ZIMO_APP_ID ".desktop\n",
           "./usr/share/metainfo/" ZIMO_APP_ID ".metainfo.xml\n"}) {
         EXPECT_NE(contents.find(file), std::string::npos) << file << contents;
