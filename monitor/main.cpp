@@ -34,7 +34,7 @@ using namespace zimo;
 
 int main(int argc, char** argv) {
     // Before anything that needs a display, so that --help works in a plain terminal.
-    if (const std::optional<int> done = RunCommandLine(argc, argv)) {
+    if (const std::optional<int> done = RunCommandLine(argc, argv, ZIMO_APP_ID)) {
         return *done;
     }
     if (AnotherInstanceRuns()) {

@@ -181,7 +181,7 @@ TEST_F(ProgramOptions, HelpAndVersionPrintAndEnd) {
 
     const Result version = Run({"--version"});
     EXPECT_EQ(version.code, 0);
-    EXPECT_EQ(version.out, "Zimo " ZIMO_VERSION "\n");
+    EXPECT_EQ(version.out, "zimo (Zimo) " ZIMO_VERSION "\n");
 }
 
 TEST_F(ProgramOptions, AnUnknownOptionEndsWithCodeTwoAndNothingStarts) {
@@ -194,7 +194,7 @@ TEST_F(ProgramOptions, AnUnknownOptionEndsWithCodeTwoAndNothingStarts) {
 }
 
 TEST_F(ProgramOptions, AutostartIsAddedForThisProgramAndRemoved) {
-    const std::string entry = folder.path() + "config/autostart/zimo.desktop";
+    const std::string entry = folder.path() + "config/autostart/" ZIMO_APP_ID ".desktop";
     const Result added = Run({"--autostart"});
     EXPECT_EQ(added.code, 0);
     EXPECT_NE(added.out.find(entry), std::string::npos) << added.out;
