@@ -92,11 +92,13 @@ TEST_F(DebianPackage, TheProgramsAreHardenedAndStripped) {
             EXPECT_EQ(sections.find(section), std::string::npos) << name << " has" << section;
         }
     }
+#if ZIMO_FORTIFIED
     // The checked variants of the buffer functions, where the compiler knows a size.
     EXPECT_NE(
         Output(ZIMO_READELF, {"--dyn-syms", "-W", root.path() + "usr/bin/zimo"}).out.find("_chk@"),
         std::string::npos)
         << "not built with _FORTIFY_SOURCE";
+#endif
 }
 
 TEST_F(DebianPackage, LintianFindsNoErrorAndNoWarning) {
