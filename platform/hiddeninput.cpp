@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,8 +12,8 @@ namespace zimo {
 
 namespace {
 
-// The terminal's settings while the echo is off, for the signal handler alone: a
-// program ended at the prompt must not leave the user's terminal without echo.
+// The terminal's own settings, kept while its echo is off for the signal handler alone:
+// a program ended at the prompt must not leave the user's terminal without echo.
 struct termios savedSettings;
 volatile sig_atomic_t savedFd = -1;
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
