@@ -3,13 +3,15 @@
 set(CPACK_PACKAGE_NAME zimo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "dial-up connection monitor with Japanese tariffs")
+# The lines as the package shows them: 80 columns at most.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Zimo watches a dial-up Internet connection from a strip of seven animated gauge\n"
-    "panels on the desktop wallpaper: the telephone and provider time of the connection\n"
-    "and of the month, their charges by the Japanese tariffs, the send and receive rates\n"
-    "and the line state. It dials and hangs up through pppd or a simulated line, and is\n"
-    "configured in Japanese wizard dialogs.")
-set(CPACK_PACKAGE_CONTACT "Zimo maintainers <zimo@example.org>" CACHE STRING
+    "Zimo watches a dial-up Internet connection from a strip of seven animated\n"
+    "gauge panels on the desktop wallpaper: the telephone and provider time of the\n"
+    "connection and of the month, their charges by the Japanese tariffs, the send\n"
+    "and receive rates and the line state. It dials and hangs up through\n"
+    "NetworkManager, pppd or a simulated line, the first of them that is set up,\n"
+    "and is configured in Japanese wizard dialogs.")
+set(CPACK_PACKAGE_CONTACT "Zimo developers <zimo-monitor@users.noreply.github.com>" CACHE STRING
     "the maintainer named in the package")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -11,6 +11,9 @@ namespace zimo {
 // "the name /ZimoHWnd.1000 is held by another user, mallory".
 std::string TakenSectionText(const std::string& name, const std::string& holder);
 
+// The exit code of a tool that cannot meet its peer because another user holds the name.
+constexpr int kSectionTakenExit = 3;
+
 // Tells the user of a peer section that another user holds: while it is held our
 // programs cannot find each other through it. Each name is told once a run, in a box and
 // in the trace.

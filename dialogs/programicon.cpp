@@ -6,29 +6,123 @@
 
 namespace zimo {
 
-void DrawProgramIcon(QPainter& p, int size) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, size > 16);
+namespace {
+
+const QColor kBodyTop(70, 130, 210); // the gauge panels' blue, lighter at the top
+const QColor kBodyBottom(20, 50, 120);
+const QColor kOutline(10, 25, 70); // also the bar gauge's empty part
+const QColor kDial(235, 240, 255);
+const QColor kNeedle(255, 200, 60);
+const QColor kBar(120, 230, 140);
+
+// The smallest sizes drawn pixel by pixel, as a vector drawing scaled down to them blurs:
+// o outline, b body, w dial, y needle and hub, g bar gauge, d its empty part, . nothing.
+// clang-format off
+constexpr const char* kIcon16[] = {
+    "..oooooooooooo..",
+    ".obbbbbbbbbbbbo.",
+    "obbbbbbbbbbbbbbo",
+    "obbbbbwwwwbbbbbo",
+    "obbbwwbbbbwwbbbo",
+    "obbwbbbbbbbbwbbo",
+    "obwbbbbbbbbybwbo",
+    "obwbbbbbbbyybwbo",
+    "obbbbbbbbyybbbbo",
+    "obbbbbbyyybbbbbo",
+    "obbbbbbyybbbbbbo",
+    "obbbbbbbbbbbbbbo",
+    "obggggggggddddbo",
+    "obggggggggddddbo",
+    ".obbbbbbbbbbbbo.",
+    "..oooooooooooo..",
+};
+constexpr const char* kIcon22[] = {
+    "...oooooooooooooooo...",
+    ".oobbbbbbbbbbbbbbbboo.",
+    ".obbbbbbbbbbbbbbbbbbo.",
+    "obbbbbbbbbbbbbbbbbbbbo",
+    "obbbbbbbwwwwwwbbbbbbbo",
+    "obbbbbwwwwwwwwwwbbbbbo",
+    "obbbbwwwbbbbbbwwwbbbbo",
+    "obbbwwbbbbbbbbbbwwbbbo",
+    "obbwwbbbbbbbbbyybwwbbo",
+    "obbwwbbbbbbbbyybbwwbbo",
+    "obbbbbbbbbbbyybbbbbbbo",
+    "obbbbbbbbbbyybbbbbbbbo",
+    "obbbbbbbbyyyybbbbbbbbo",
+    "obbbbbbbbyyyybbbbbbbbo",
+    "obbbbbbbbbyybbbbbbbbbo",
+    "obbbbbbbbbbbbbbbbbbbbo",
+    "obbggggggggggddddddbbo",
+    "obbggggggggggddddddbbo",
+    "obbggggggggggddddddbbo",
+    ".obbbbbbbbbbbbbbbbbbo.",
+    ".oobbbbbbbbbbbbbbbboo.",
+    "...oooooooooooooooo...",
+};
+// clang-format on
+
+QColor BodyColor(int row, int size) {
+    const double t = size > 1 ? static_cast<double>(row) / (size - 1) : 0;
+    const auto mix = [t](int top, int bottom) {
+        return static_cast<int>(top + (bottom - top) * t);
+    };
+    return QColor(mix(kBodyTop.red(), kBodyBottom.red()),
+                  mix(kBodyTop.green(), kBodyBottom.green()),
+                  mix(kBodyTop.blue(), kBodyBottom.blue()));
+}
+
+void DrawPixels(QPainter& p, const char* const* rows, int size) {
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            QColor color;
+            switch (rows[y][x]) {
+            case 'o':
+            case 'd':
+                color = kOutline;
+                break;
+            case 'b':
+                color = BodyColor(y, size);
+                break;
+            case 'w':
+                color = kDial;
+                break;
+            case 'y':
+                color = kNeedle;
+                break;
+            case 'g':
+                color = kBar;
+                break;
+            default:
+                continue;
+            }
+            p.fillRect(x, y, 1, 1, color);
+        }
+    }
+}
+
+void DrawScaled(QPainter& p, int size) {
+    p.setRenderHint(QPainter::Antialiasing);
     const double s = size / 32.0;
     p.scale(s, s);
     // Rounded body in the gauge panels' blue.
     QLinearGradient body(0, 0, 0, 32);
-    body.setColorAt(0, QColor(70, 130, 210));
-    body.setColorAt(1, QColor(20, 50, 120));
-    p.setPen(QPen(QColor(10, 25, 70), 1.2));
+    body.setColorAt(0, kBodyTop);
+    body.setColorAt(1, kBodyBottom);
+    p.setPen(QPen(kOutline, 1.2));
     p.setBrush(body);
     p.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
     // The dial: an arc of ticks and a needle pointing up and to the right.
-    p.setPen(QPen(QColor(235, 240, 255), 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(kDial, 2.2, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(6, 6, 20, 20), 20 * 16, 140 * 16);
-    p.setPen(QPen(QColor(255, 200, 60), 2.4, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(kNeedle, 2.4, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(16, 17), QPointF(22.5, 9.5));
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 200, 60));
+    p.setBrush(kNeedle);
     p.drawEllipse(QPointF(16, 17), 2.2, 2.2);
     // The bar gauge beneath, two thirds full with a slanted edge.
-    p.setBrush(QColor(10, 25, 70));
+    p.setBrush(kOutline);
     p.drawRect(QRectF(5, 22, 22, 5));
     QPainterPath bar;
     bar.moveTo(5, 22);
@@ -36,8 +130,21 @@ void DrawProgramIcon(QPainter& p, int size) {
     bar.lineTo(18, 27);
     bar.lineTo(5, 27);
     bar.closeSubpath();
-    p.setBrush(QColor(120, 230, 140));
+    p.setBrush(kBar);
     p.drawPath(bar);
+}
+
+} // namespace
+
+void DrawProgramIcon(QPainter& p, int size) {
+    p.save();
+    if (size == 16) {
+        DrawPixels(p, kIcon16, size);
+    } else if (size == 22) {
+        DrawPixels(p, kIcon22, size);
+    } else {
+        DrawScaled(p, size);
+    }
     p.restore();
 }
 

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Zimo: its memory could not be kept out of core dumps\n");
     }
     // Before anything that needs a display, so that --help works in a plain terminal.
-    if (const std::optional<int> done = RunCommandLine(argc, argv)) {
+    if (const std::optional<int> done = RunCommandLine(argc, argv, ZIMO_APP_ID)) {
         return *done;
     }
     // Without a place for its files the monitor would keep them anywhere: it does not run.

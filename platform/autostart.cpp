@@ -44,7 +44,18 @@ std::string DesktopExecValue(const std::string& program) {
     }
     // Then the escapes of every string value, and the field codes' percent sign.
     std::string value;
-    for (const char c : exec) {
+    for (const char c : DesktopStringValue(exec)) {
+        value += c;
+        if (c == '%') {
+            value += '%';
+        }
+    }
+    return value;
+}
+
+std::string DesktopStringValue(const std::string& text) {
+    std::string value;
+    for (const char c : text) {
         switch (c) {
         case '\\':
             value += "\\\\";
@@ -58,9 +69,6 @@ std::string DesktopExecValue(const std::string& program) {
         case '\r':
             value += "\\r";
             break;
-        case '%':
-            value += "%%";
-            break;
         default:
             value += c;
         }
@@ -68,16 +76,16 @@ std::string DesktopExecValue(const std::string& program) {
     return value;
 }
 
-std::string AutostartEntryText(const std::string& program) {
+std::string AutostartEntryText(const std::string& name, const std::string& program) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Zimo\n"
            "Comment=Dial-up connection monitor\n"
            "Comment[ja]=ダイヤルアップ接続モニタ\n"
            "Exec=" +
-           DesktopExecValue(program) +
+           DesktopExecValue(program) + "\nTryExec=" + DesktopStringValue(program) +
+           "\nIcon=" + name +
            "\n"
-           "Icon=zimo\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n" +
            kAutostartMarkKey + "=true\n";
@@ -131,7 +139,7 @@ WriteError AddAutostartEntry(const std::string& name, const std::string& program
     if (!MakeFolders(folder)) {
         return "cannot create " + folder + ": " + std::strerror(errno);
     }
-    return WriteFileAtomically(AutostartEntryPath(name), AutostartEntryText(program));
+    return WriteFileAtomically(AutostartEntryPath(name), AutostartEntryText(name, program));
 }
 
 WriteError RemoveAutostartEntry(const std::string& name) {

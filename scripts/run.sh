@@ -48,7 +48,15 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + WIDTH - 20)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 80 1
 sleep 12 # the dial wait, the dial's steps and a few seconds of counting
 import -window root build/zimo-connected.png
-shots="build/zimo-closed.png and build/zimo-connected.png"
+# The catalogue's screenshot (data/screenshot.png): the connected monitor on its
+# wallpaper, 16:9, kept within the screen.
+read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+shot_width=640 shot_height=360
+shot_x=$((X + WIDTH / 2 - shot_width / 2)) shot_y=$((Y + HEIGHT / 2 - shot_height / 2))
+shot_x=$((shot_x < 0 ? 0 : shot_x > screen_width - shot_width ? screen_width - shot_width : shot_x))
+shot_y=$((shot_y < 0 ? 0 : shot_y > screen_height - shot_height ? screen_height - shot_height : shot_y))
+import -window root -crop "${shot_width}x${shot_height}+${shot_x}+${shot_y}" +repage build/zimo-screenshot.png
+shots="build/zimo-closed.png, build/zimo-connected.png and build/zimo-screenshot.png"
 [ -z "$wizard" ] || shots="build/zimo-firststart.png, $shots"
 echo "Screenshots: $shots. Ctrl+C ends Zimo."
 wait "$zimo"

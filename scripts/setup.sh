@@ -13,7 +13,7 @@ packages=(
   locales iproute2 util-linux
   libsndfile1-dev libasound2-dev
   trayer hsetroot imagemagick xdotool
-  desktop-file-utils appstream dpkg-dev file
+  python3 desktop-file-utils appstream dpkg-dev file lintian man-db groff-base binutils
 )
 
 missing=()

@@ -43,7 +43,8 @@ mock AddDialupConnection string:"Mobile Broadband" string:gsm string:""
 echo "NetworkManager (simulated) holds the connection \"Mobile Broadband\"."
 
 profile=build/monitor/profile
-if ! build/tools/service/zimo-service "$profile" list | grep -qx "Mobile Broadband"; then
+# On the first run there is no profile yet: nothing to list, and nothing to say about it.
+if [ ! -d "$profile" ] || ! build/tools/service/zimo-service "$profile" list | grep -qx "Mobile Broadband"; then
   # The password reaches the simulated NetworkManager through Zimo's secret agent.
   echo guest | build/tools/service/zimo-service "$profile" add "Mobile Broadband" guest
   echo "Added the service \"Mobile Broadband\"; choose it in the service wizard (Ctrl+G)" \

@@ -1,4 +1,6 @@
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -38,19 +40,70 @@ TEST_F(InstallTest, EveryFileLandsInItsStandardPlace) {
          {"bin/zimo", "bin/zimo-traceviewer", "bin/zimo-send", "bin/zimo-service",
           "share/zimo/zimo.html", "share/applications/" ZIMO_APP_ID ".desktop",
           "share/metainfo/" ZIMO_APP_ID ".metainfo.xml",
-          "share/icons/hicolor/scalable/apps/zimo.svg"}) {
+          "share/icons/hicolor/scalable/apps/" ZIMO_APP_ID ".svg"}) {
         EXPECT_TRUE(Exists(file)) << file;
     }
     EXPECT_EQ(access((Prefix() + "bin/zimo").c_str(), X_OK), 0);
     for (const int size : {ZIMO_ICON_SIZES}) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
-        const QImage icon(
-            QString::fromStdString(Prefix() + "share/icons/hicolor/" + name + "/apps/zimo.png"));
+        const QImage icon(QString::fromStdString(Prefix() + "share/icons/hicolor/" + name +
+                                                 "/apps/" ZIMO_APP_ID ".png"));
         EXPECT_EQ(icon.size(), QSize(size, size)) << name;
         // Drawn, not empty: the middle of the icon is its opaque body.
         EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255) << name;
     }
     EXPECT_FALSE(Exists("bin/zimo-iconrender")) << "a build tool only";
+}
+
+// Whatever Qt says while the scalable icon is read and drawn: a warning there is one every
+// desktop that draws the icon prints too.
+std::vector<std::string> saidByQt;
+void KeepMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+    saidByQt.push_back(message.toStdString());
+}
+
+TEST_F(InstallTest, TheScalableIconDrawsWithoutAWord) {
+    const QString path =
+        QString::fromStdString(Prefix() + "share/icons/hicolor/scalable/apps/" ZIMO_APP_ID ".svg");
+    saidByQt.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(KeepMessage);
+    QSvgRenderer svg(path);
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        svg.render(&p);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(svg.isValid());
+    EXPECT_TRUE(saidByQt.empty()) << saidByQt.size() << " messages, the first: " << saidByQt[0];
+    EXPECT_EQ(qAlpha(image.pixel(32, 32)), 255) << "drawn";
+}
+
+// The smallest icons are drawn for their size: every pixel wholly there or wholly not, in
+// an outline the same on every side, with the needle and the bar gauge in it.
+TEST_F(InstallTest, TheSmallestIconsAreCrispAndEven) {
+    for (const int size : {16, 22}) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        const QImage icon(QString::fromStdString(Prefix() + "share/icons/hicolor/" + name +
+                                                 "/apps/" ZIMO_APP_ID ".png"));
+        ASSERT_EQ(icon.size(), QSize(size, size)) << name;
+        int needle = 0;
+        int bar = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const QRgb pixel = icon.pixel(x, y);
+                EXPECT_TRUE(qAlpha(pixel) == 0 || qAlpha(pixel) == 255)
+                    << name << " half-transparent at " << x << "," << y;
+                EXPECT_EQ(qAlpha(pixel), qAlpha(icon.pixel(size - 1 - x, y))) << name << x << y;
+                EXPECT_EQ(qAlpha(pixel), qAlpha(icon.pixel(x, size - 1 - y))) << name << x << y;
+                needle += qRed(pixel) > 200 && qGreen(pixel) > 150 && qBlue(pixel) < 100;
+                bar += qGreen(pixel) > 200 && qRed(pixel) < 150;
+            }
+        }
+        EXPECT_GE(needle, size / 2) << name;
+        EXPECT_GE(bar, size) << name;
+    }
 }
 
 TEST_F(InstallTest, TheInstalledProgramNamesItsInstalledManual) {

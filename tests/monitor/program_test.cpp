@@ -45,9 +45,10 @@ protected:
             SharedSection::Remove(name);
         }
     }
-    std::unique_ptr<ChildProcess> Start(std::vector<std::string> env = {}) {
+    std::unique_ptr<ChildProcess> Start(std::vector<std::string> env = {},
+                                        const std::vector<std::string>& args = {}) {
         env.push_back("ZIMO_DIAL_LAYER=sim");
-        return std::make_unique<ChildProcess>(program, std::vector<std::string>{}, env);
+        return std::make_unique<ChildProcess>(program, args, env);
     }
     // A trace viewer of the test's own, started before the program so it is found.
     std::unique_ptr<ChildProcess> StartViewer() {
@@ -183,6 +184,31 @@ TEST_F(ProgramTest, APeerClosesAProgramThatStartsOnTop) {
     auto zimo = Start();
     ASSERT_TRUE(WaitUntil([&] { return windows->WindowText(Published()) == "Dravin Zimo"; }))
         << "the published window is " << Published();
+    ASSERT_TRUE(windows->PostMessage(Published(), 1692, 0, 0));
+    EXPECT_EQ(zimo->WaitForExit(), 0);
+}
+
+// Qt's -display in place of DISPLAY: the window, the published section and the peers'
+// messages all go to that display. The window's class is the one the desktop entry names,
+// so the desktop ties the window to its entry.
+TEST_F(ProgramTest, ShowsOnTheDisplayItsDashDisplayNamesInTheDesktopEntrysWindowClass) {
+    const std::string display = std::getenv("DISPLAY");
+    auto zimo = Start({"DISPLAY="}, {"-display", display});
+    ASSERT_TRUE(WaitUntil([&] { return windows->WindowText(Published()) == "Dravin Zimo"; }))
+        << "the published window is " << Published();
+
+    ChildProcess xprop("/usr/bin/xprop",
+                       {"-display", display, "-id", std::to_string(Published()), "WM_CLASS"});
+    const std::string wmclass = xprop.ReadToEnd();
+    EXPECT_EQ(xprop.WaitForExit(), 0);
+    const auto entry = ReadWholeFile(ZIMO_DESKTOP_ENTRY);
+    ASSERT_TRUE(entry);
+    const size_t key = entry->find("\nStartupWMClass=");
+    ASSERT_NE(key, std::string::npos) << *entry;
+    const size_t start = key + std::string("\nStartupWMClass=").size();
+    const std::string startupclass = entry->substr(start, entry->find('\n', start) - start);
+    EXPECT_EQ(wmclass, "WM_CLASS(STRING) = \"zimoprogramtest\", \"" + startupclass + "\"\n");
+
     ASSERT_TRUE(windows->PostMessage(Published(), 1692, 0, 0));
     EXPECT_EQ(zimo->WaitForExit(), 0);
 }
@@ -459,7 +485,7 @@ TEST_F(ProgramOptions, HelpAndVersionPrintAndEnd) {
 
     const Result version = Run({"--version"});
     EXPECT_EQ(version.code, 0);
-    EXPECT_EQ(version.out, "Zimo " ZIMO_VERSION "\n");
+    EXPECT_EQ(version.out, "zimo (Zimo) " ZIMO_VERSION "\n");
 }
 
 TEST_F(ProgramOptions, AnUnknownOptionEndsWithCodeTwoAndNothingStarts) {
@@ -472,13 +498,14 @@ TEST_F(ProgramOptions, AnUnknownOptionEndsWithCodeTwoAndNothingStarts) {
 }
 
 TEST_F(ProgramOptions, AutostartIsAddedForThisProgramAndRemoved) {
-    const std::string entry = folder.path() + "config/autostart/zimo.desktop";
+    const std::string entry = folder.path() + "config/autostart/" ZIMO_APP_ID ".desktop";
     const Result added = Run({"--autostart"});
     EXPECT_EQ(added.code, 0);
     EXPECT_NE(added.out.find(entry), std::string::npos) << added.out;
     const auto text = ReadWholeFile(entry);
     ASSERT_TRUE(text);
     EXPECT_NE(text->find("\nExec=" ZIMO_PROGRAM "\n"), std::string::npos) << *text;
+    EXPECT_NE(text->find("\nTryExec=" ZIMO_PROGRAM "\n"), std::string::npos) << *text;
 
     EXPECT_EQ(Run({"--no-autostart"}).code, 0);
     EXPECT_FALSE(std::filesystem::exists(entry));

@@ -28,9 +28,11 @@ TEST(DesktopExecValue, QuotesWhatTheExecKeyReserves) {
     }
 }
 
+constexpr const char* kId = "org.test.Zimo";
+
 class AutostartTest : public testing::Test {
 protected:
-    std::string Entry() const { return temp.path() + "config/autostart/zimo.desktop"; }
+    std::string Entry() const { return temp.path() + "config/autostart/" + kId + ".desktop"; }
     // What desktop-file-validate says of the file, with its exit code.
     static std::pair<int, std::string> Validate(const std::string& path) {
         ChildProcess validate(ZIMO_DESKTOP_FILE_VALIDATE, {path});
@@ -43,34 +45,46 @@ protected:
 };
 
 TEST_F(AutostartTest, TheEntryIsAddedInTheConfigFolderValidAndRemoved) {
-    for (const std::string program : {"/usr/bin/zimo", R"(/home/taro/a "b" $c 100%/zimo)"}) {
-        ASSERT_FALSE(AddAutostartEntry("zimo", program));
-        EXPECT_EQ(AutostartEntryPath("zimo"), Entry());
+    // TryExec is a plain string value: no quotes, only the backslash escaped.
+    const struct {
+        std::string program;
+        std::string tryexec;
+    } programs[] = {
+        {"/usr/bin/zimo", "/usr/bin/zimo"},
+        {R"(/home/taro/a "b" $c 100%/zimo)", R"(/home/taro/a "b" $c 100%/zimo)"},
+        {R"(/opt/back\slash/zimo)", R"(/opt/back\\slash/zimo)"},
+    };
+    for (const auto& [program, tryexec] : programs) {
+        ASSERT_FALSE(AddAutostartEntry(kId, program));
+        EXPECT_EQ(AutostartEntryPath(kId), Entry());
         const auto text = ReadWholeFile(Entry());
         ASSERT_TRUE(text);
         EXPECT_NE(text->find("\nExec=" + DesktopExecValue(program) + "\n"), std::string::npos)
             << *text;
+        // Once the program is gone, the session skips the entry.
+        EXPECT_NE(text->find("\nTryExec=" + tryexec + "\n"), std::string::npos) << *text;
+        EXPECT_NE(text->find("\nIcon=org.test.Zimo\n"), std::string::npos) << *text;
         const auto [code, said] = Validate(Entry());
         EXPECT_EQ(code, 0) << said;
         EXPECT_EQ(said, "") << program;
     }
-    ASSERT_FALSE(RemoveAutostartEntry("zimo"));
+    ASSERT_FALSE(RemoveAutostartEntry(kId));
     EXPECT_FALSE(ReadWholeFile(Entry()));
-    EXPECT_FALSE(RemoveAutostartEntry("zimo")) << "an entry that is not there is removed";
+    EXPECT_FALSE(RemoveAutostartEntry(kId)) << "an entry that is not there is removed";
 }
 
 TEST_F(AutostartTest, WithoutXdgConfigHomeTheHomeFoldersConfigIsUsed) {
     ScopedEnvironment unset{"XDG_CONFIG_HOME", std::nullopt};
     ScopedEnvironment home{"HOME", temp.path() + "home"};
-    ASSERT_FALSE(AddAutostartEntry("zimo", "/usr/bin/zimo"));
-    EXPECT_TRUE(ReadWholeFile(temp.path() + "home/.config/autostart/zimo.desktop"));
+    ASSERT_FALSE(AddAutostartEntry(kId, "/usr/bin/zimo"));
+    EXPECT_TRUE(ReadWholeFile(temp.path() + "home/.config/autostart/" + kId + ".desktop"));
 }
 
 TEST_F(AutostartTest, AFolderThatCannotBeMadeIsTold) {
     // A file where the autostart folder belongs.
     ASSERT_TRUE(MakeFolders(temp.path() + "config"));
     ASSERT_FALSE(WriteFileAtomically(temp.path() + "config/autostart", "not a folder"));
-    const WriteError error = AddAutostartEntry("zimo", "/usr/bin/zimo");
+    const WriteError error = AddAutostartEntry(kId, "/usr/bin/zimo");
     ASSERT_TRUE(error);
     EXPECT_NE(error->find("autostart"), std::string::npos) << *error;
 }
@@ -92,11 +106,11 @@ TEST_F(AutostartTest, AnEntryWithoutTheMarkIsLeftAndWhatItStartsIsTold) {
 }
 
 TEST_F(AutostartTest, AnEntryThatCannotBeRemovedIsTold) {
-    ASSERT_FALSE(AddAutostartEntry("zimo", "/usr/bin/zimo"));
+    ASSERT_FALSE(AddAutostartEntry(kId, "/usr/bin/zimo"));
     // A folder where the entry is: remove() cannot take it away as a file.
     ASSERT_EQ(std::remove(Entry().c_str()), 0);
     ASSERT_TRUE(MakeFolders(Entry() + "/inside"));
-    const WriteError error = RemoveAutostartEntry("zimo");
+    const WriteError error = RemoveAutostartEntry(kId);
     ASSERT_TRUE(error);
     EXPECT_NE(error->find(Entry()), std::string::npos) << *error;
 }

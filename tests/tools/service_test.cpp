@@ -1,9 +1,16 @@
+#include <csignal>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
 
 #include "platform/files.h"
 #include "tariff/servicelist.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/waituntil.h"
 
 namespace zimo {
 namespace {
@@ -67,6 +74,121 @@ TEST(ServiceTool, BadArgumentsChangeNothing) {
     EXPECT_FALSE(IsFolder(folder.file("new")));
     EXPECT_EQ(RunTool({folder.file("new"), "add", "isp"}), 0);
     EXPECT_EQ(RunTool({folder.file("new"), "list"}), 0);
+}
+
+// The tool on a real terminal: a pseudo-terminal's slave is its standard input, output
+// and error, and the test types on the master side and sees what the terminal shows.
+class TerminalTool {
+public:
+    explicit TerminalTool(const std::vector<std::string>& args) {
+        if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        for (const int fd : {0, 1, 2}) {
+            posix_spawn_file_actions_adddup2(&actions, slave_, fd);
+        }
+        posix_spawn_file_actions_addclose(&actions, master_);
+        std::vector<std::string> strings{ZIMO_SERVICE};
+        strings.insert(strings.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : strings) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, ZIMO_SERVICE, &actions, nullptr, argv.data(), environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~TerminalTool() {
+        if (pid_ > 0 && !code_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(master_);
+        close(slave_);
+    }
+
+    // Waits until the terminal has shown text; everything shown so far is in Shown().
+    bool WaitFor(const std::string& text) {
+        return test::WaitUntil([&] {
+            pollfd p{master_, POLLIN, 0};
+            char chunk[256];
+            if (poll(&p, 1, 0) == 1) {
+                const ssize_t n = read(master_, chunk, sizeof chunk);
+                shown_.append(chunk, n > 0 ? static_cast<size_t>(n) : 0);
+            }
+            const size_t at = shown_.find(text, seen_);
+            if (at == std::string::npos) {
+                return false;
+            }
+            seen_ = at + text.size();
+            return true;
+        });
+    }
+    void Type(const std::string& keys) {
+        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+    void Signal(int signal) { kill(pid_, signal); }
+    std::optional<int> WaitForExit() {
+        int status = 0;
+        if (!test::WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) {
+            return std::nullopt;
+        }
+        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return code_;
+    }
+    bool Echoes() const {
+        termios settings{};
+        return tcgetattr(slave_, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
+    }
+    const std::string& Shown() const { return shown_; }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t pid_ = -1;
+    std::optional<int> code_;
+    std::string shown_;
+    size_t seen_ = 0;
+};
+
+TEST(ServiceTool, OnATerminalThePasswordIsAskedTwiceWithoutEcho) {
+    test::TempFolder folder;
+    {
+        TerminalTool tool({folder.path(), "add", "isp", "taro"});
+        ASSERT_TRUE(tool.WaitFor("Password: ")) << tool.Shown();
+        tool.Type("s3cret\n");
+        ASSERT_TRUE(tool.WaitFor("again: ")) << tool.Shown();
+        tool.Type("s3cret\n");
+        EXPECT_EQ(tool.WaitForExit(), 0) << tool.Shown();
+        EXPECT_EQ(tool.Shown().find("s3cret"), std::string::npos) << tool.Shown();
+        EXPECT_TRUE(tool.Echoes()) << "the echo is back";
+    }
+    {
+        TerminalTool tool({folder.path(), "add", "other"});
+        ASSERT_TRUE(tool.WaitFor("Password: ")) << tool.Shown();
+        tool.Type("one\n");
+        ASSERT_TRUE(tool.WaitFor("again: ")) << tool.Shown();
+        tool.Type("two\n");
+        EXPECT_EQ(tool.WaitForExit(), 2) << tool.Shown();
+        EXPECT_TRUE(tool.WaitFor("differ")) << tool.Shown();
+    }
+    {
+        // Interrupted at the prompt, it leaves the terminal as it found it.
+        TerminalTool tool({folder.path(), "add", "third"});
+        ASSERT_TRUE(tool.WaitFor("Password: ")) << tool.Shown();
+        EXPECT_FALSE(tool.Echoes());
+        tool.Signal(SIGINT);
+        EXPECT_EQ(tool.WaitForExit(), 128 + SIGINT);
+        EXPECT_TRUE(tool.Echoes()) << "the echo is back";
+    }
+    servicelist list(folder.file("element_raslist"));
+    list.Load();
+    ASSERT_EQ(list.count(), 1) << "only the service whose password was typed the same twice";
+    EXPECT_EQ(ParseServiceElement(list.lines()[0]).password, "s3cret");
 }
 
 } // namespace

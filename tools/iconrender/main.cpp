@@ -2,8 +2,10 @@
 // zimo-iconrender FOLDER NAME SIZE... writes FOLDER/SIZExSIZE/apps/NAME.png for each size
 // and FOLDER/scalable/apps/NAME.svg.
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 #include <cstdio>
 
@@ -22,13 +24,29 @@ bool WritePicture(const QString& folder, const QString& name, int size) {
     return QDir().mkpath(dir) && image.save(dir + "/" + name + ".png");
 }
 
+// The generator writes the painter's font into every group, and without an application
+// object that font has no size: font-size="-1", which every renderer warns about. The icon
+// draws no text, so the font goes.
+bool DropFontAttributes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    text.remove(QRegularExpression(R"(\s*font-(family|size|weight|style)="[^"]*")"));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
 bool WriteScalable(const QString& folder, const QString& name) {
     const QString dir = folder + "/scalable/apps";
     if (!QDir().mkpath(dir)) {
         return false;
     }
+    const QString path = dir + "/" + name + ".svg";
     QSvgGenerator svg;
-    svg.setFileName(dir + "/" + name + ".svg");
+    svg.setFileName(path);
     svg.setSize(QSize(32, 32));
     svg.setViewBox(QRect(0, 0, 32, 32));
     svg.setTitle("Zimo");
@@ -37,7 +55,7 @@ bool WriteScalable(const QString& folder, const QString& name) {
         return false;
     }
     zimo::DrawProgramIcon(p, 32);
-    return p.end();
+    return p.end() && DropFontAttributes(path);
 }
 
 } // namespace

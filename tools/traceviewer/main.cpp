@@ -2,23 +2,44 @@
 
 #include <QGuiApplication>
 #include <QWindow>
-#include <cstring>
 #include <iostream>
 
 #include "core/instanceguard.h"
 #include "core/paths.h"
 #include "core/peerprotocol.h"
+#include "core/programoptions.h"
 #include "core/takensections.h"
 #include "platform/x11messagefilter.h"
 #include "tools/traceviewer/stopsignals.h"
 #include "tools/traceviewer/traceviewer.h"
 
+namespace {
+
+constexpr const char* kProgram = "zimo-traceviewer";
+constexpr const char* kUsage =
+    "Usage: zimo-traceviewer [OPTION]\n"
+    "Prints each trace line of the running Zimo of this user on this X display, with\n"
+    "the time it arrives, until Ctrl+C. Only one viewer runs at a time; a second one\n"
+    "ends at once.\n"
+    "\n"
+    "  -h, --help     show this text and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 when ended by Ctrl+C or a signal, or when another viewer runs, 1\n"
+    "when there is no X display or its windows cannot be made, 2 for a command line it\n"
+    "refuses, 3 when another user holds a name through which the lines would come.\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
     using namespace zimo;
-    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::cout << "usage: zimo-traceviewer\n"
-                     "Prints each trace line of a running Zimo with the time it arrives.\n";
-        return 0;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (const std::optional<int> done = AnswerStandardOptions(args, kProgram, kUsage)) {
+        return *done;
+    }
+    if (!args.empty()) {
+        std::cerr << RefusalText(kProgram, "unexpected argument '" + args[0] + "'");
+        return kRefusedCommandLine;
     }
     // A second viewer would take the sections from the first one.
     const std::string profilefolder = DefaultProfileFolder();
@@ -48,7 +69,7 @@ int main(int argc, char** argv) {
             if (const auto holder = SectionHeldByOtherUser(section)) {
                 std::cerr << "zimo-traceviewer: " << TakenSectionText(section, *holder)
                           << ", so no trace line can reach this viewer\n";
-                return 3;
+                return kSectionTakenExit;
             }
         }
         std::cerr << "zimo-traceviewer: cannot create its windows or sections\n";
