@@ -5,6 +5,22 @@
 namespace zimo {
 
 Lines SplitLines(const std::string& text) {
+    Lines lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t lf = text.find('\n', start);
+        if (lf == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        const std::size_t end = lf > start && text[lf - 1] == '\r' ? lf - 1 : lf;
+        lines.push_back(text.substr(start, end - start));
+        start = lf + 1;
+    }
+    return lines;
+}
+
+Lines SplitProfileLines(const std::string& text) {
     const std::size_t end = std::min(text.size(), std::strlen(text.c_str()));
     Lines lines;
     std::size_t start = 0;

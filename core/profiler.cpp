@@ -18,8 +18,8 @@ std::string KeyOf(const std::string& line) {
 tprofiler::tprofiler(const std::string& name, const std::string& profileFolder)
     : path_(!name.empty() && name.front() == '/' ? name : profileFolder + name) {
     MakeFolders(path_.substr(0, path_.find_last_of('/') + 1));
-    LineFile file = ReadLineFile(path_);
-    lines_ = std::move(file.lines);
+    FileContent file = ReadFile(path_);
+    lines_ = SplitProfileLines(file.text);
     readerror_ = std::move(file.error);
 }
 

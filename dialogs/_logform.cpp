@@ -36,6 +36,22 @@ QString Text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
+// Far beyond any bill line (a date, a kind, a time and an amount): a longer one is a
+// damaged stretch of the file, which the list skips rather than lay out a megabyte.
+constexpr std::size_t MaxShownLineBytes = 1024;
+
+// A field as the list shows it: a zero byte or a stray CR of a damaged line as U+FFFD,
+// so that nothing after it is lost from sight.
+QString Shown(const std::string& field) {
+    QString text = QString::fromStdString(field);
+    for (QChar& c : text) {
+        if (c == QChar(u'\0') || c == QChar(u'\r')) {
+            c = QChar::ReplacementCharacter;
+        }
+    }
+    return text;
+}
+
 // A report-style list whose rows' captions (column 0) may be edited in place, as a list
 // view's: F2 or a click on the selected row edits the caption, whichever column was hit.
 class tloglistview : public QTreeWidget {
@@ -262,15 +278,16 @@ void Tlogform::LoadLog() {
     const int last = static_cast<int>(lines->size()) - 1;
     QList<QTreeWidgetItem*> rows;
     for (int i = 0; i <= last; ++i) {
+        if ((*lines)[i].size() > MaxShownLineBytes) {
+            continue;
+        }
         FieldArray fields;
         const int count = SplitFields((*lines)[i], ',', -1, fields);
         QString kind; // a line without a kind field leaves the cell empty
         if (count > 1) {
             kind = Text(fields[1] == "teltime" ? "電話" : "プロバイダ");
         }
-        const QStringList texts{QString::fromStdString(fields[0]), kind,
-                                QString::fromStdString(fields[2]),
-                                QString::fromStdString(fields[3])};
+        const QStringList texts{Shown(fields[0]), kind, Shown(fields[2]), Shown(fields[3])};
         listview->addTopLevelItem(new tlogitem(texts, *sorter_));
         for (int c = 0; c < ColumnCount; ++c) {
             WidenColumn(c, texts[c]);

@@ -102,6 +102,10 @@ std::string BillLogProperty(const std::string& input, const std::string& folder)
     if (ReadLines(path) != expected) {
         return "logging a month did not add exactly its line at the end: " + Shown(line);
     }
+    // Only ever added to: every old byte stays where it was.
+    if (ReadWholeFile(path).value_or("").compare(0, input.size(), input) != 0) {
+        return "logging a month changed bytes the log held";
+    }
     // Left waiting by a run stopped before it saved its profile: not logged twice.
     if (std::string broken = LogMonth(path, m, date, true, line); !broken.empty()) {
         return broken;

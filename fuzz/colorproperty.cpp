@@ -48,6 +48,9 @@ std::string CustomColorsProperty(const std::string& input, const std::string& fo
     if (second.CustomColors() != first.CustomColors()) {
         return "the file saved as read reads back other lines";
     }
+    if (second.CustomColors() != SplitLines(input)) {
+        return "the file saved as read lost or changed bytes of its lines";
+    }
     for (int i = 0; i < 16; ++i) {
         second.SetCustomColor(i, colors[static_cast<std::size_t>(i)]);
     }

@@ -31,8 +31,8 @@ std::string SaveAndLoadAgain(const servicelist& list, std::string& saved) {
     }
     servicelist again(list.path());
     again.Load();
-    if (again.lines() != list.lines()) {
-        return "the saved list loads other services, or in another order";
+    if (again.lines() != list.lines() || again.damagedlines() != list.damagedlines()) {
+        return "the saved list loads other services or kept lines, or in another order";
     }
     return {};
 }
@@ -91,25 +91,32 @@ std::string ServiceListProperty(const std::string& input, const std::string& fol
     if (!list.readerror().empty()) {
         return "a regular file was not read: " + list.readerror();
     }
-    std::vector<std::size_t> expected;
-    for (const auto& stored : SplitLines(input)) {
-        expected.push_back(stored.size() / 4);
+    // Every stored line is a service, a quarter of its length, or kept as it was.
+    const Lines stored = SplitLines(input);
+    if (list.lines().size() + list.damagedlines().size() != stored.size()) {
+        return "stored lines were neither read as services nor kept";
     }
-    std::vector<std::size_t> lengths;
+    Lines kept = list.damagedlines();
     for (const auto& line : list.lines()) {
         if (HoldsLineBreak(line)) {
             return "a service holds a line break or a zero byte: " + Shown(line);
         }
-        lengths.push_back(line.size());
+        kept.push_back(ScrambleLine(line));
     }
-    std::sort(expected.begin(), expected.end());
-    std::sort(lengths.begin(), lengths.end());
-    if (lengths != expected) {
-        return "the services are not a quarter of their stored lines' lengths";
+    Lines sorted = stored;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(kept.begin(), kept.end());
+    if (kept != sorted) {
+        return "the services and the kept lines are not the stored lines";
     }
     std::string first;
     if (std::string broken = SaveAndLoadAgain(list, first); !broken.empty()) {
         return broken;
+    }
+    Lines saved = SplitLines(first);
+    std::sort(saved.begin(), saved.end());
+    if (saved != sorted) {
+        return "a save lost or changed stored lines";
     }
     servicelist again(path);
     again.Load();

@@ -8,6 +8,7 @@
 #include "core/profiler.h"
 #include "core/text.h"
 #include "fuzz/billrow.h"
+#include "monitor/monthlyreset.h"
 #include "tariff/servicelist.h"
 
 namespace zimo::fuzz {
@@ -49,7 +50,7 @@ std::string CheckProfile(const std::string& text, const std::optional<std::strin
     if (!text.empty() && text.substr(text.size() - 2) != "\r\n") {
         return "the last line is cut";
     }
-    const Lines lines = SplitLines(text);
+    const Lines lines = SplitProfileLines(text);
     for (const auto& line : lines) {
         if (line.find(',') == std::string::npos) {
             return "a line without a value: " + line;
@@ -57,7 +58,7 @@ std::string CheckProfile(const std::string& text, const std::optional<std::strin
     }
     if (reference) {
         const std::set<std::string> have = KeysOf(lines);
-        for (const auto& key : KeysOf(SplitLines(*reference))) {
+        for (const auto& key : KeysOf(SplitProfileLines(*reference))) {
             if (have.count(key) == 0) {
                 return "the key " + key + " is missing";
             }
@@ -66,19 +67,37 @@ std::string CheckProfile(const std::string& text, const std::optional<std::strin
     return {};
 }
 
-// The old log with whole bill lines after it.
-std::string CheckBillLog(const std::string& text, const std::optional<std::string>& old) {
-    if (!text.empty() && text.substr(text.size() - 2) != "\r\n") {
-        return "the last line is cut";
+// Whether text is the start of one of the waiting lines.
+bool StartsAWaitingLine(const std::string& text, const Lines& waiting) {
+    return std::any_of(waiting.begin(), waiting.end(), [&](const std::string& line) {
+        return (line + "\r\n").rfind(text, 0) == 0;
+    });
+}
+
+// The old log, byte for byte, with whole bill lines after it. A kill during an append may
+// have cut its last line short: that part is the start of a line the profile still has
+// waiting, and the next start either finishes it or leaves it as a short line and starts
+// a line of its own.
+std::string CheckBillLog(const std::string& text, const std::optional<std::string>& old,
+                         const Lines& waiting) {
+    const std::string before = old.value_or("");
+    if (text.compare(0, before.size(), before) != 0) {
+        return "the old bytes are not all kept";
     }
-    const Lines lines = SplitLines(text);
-    const Lines before = old ? SplitLines(*old) : Lines{};
-    if (lines.size() < before.size() || !std::equal(before.begin(), before.end(), lines.begin())) {
-        return "the old lines are not all kept";
+    // From the old log's last line on, which may be one that a kill cut short.
+    const std::size_t lastline =
+        before.rfind('\n') == std::string::npos ? 0 : before.rfind('\n') + 1;
+    const std::string oldcut = before.substr(lastline);
+    const std::string grown = text.substr(lastline);
+    const std::size_t end = grown.rfind("\r\n");
+    const std::string cut = end == std::string::npos ? grown : grown.substr(end + 2);
+    if (!cut.empty() && cut != oldcut && !StartsAWaitingLine(cut, waiting)) {
+        return "the last line is cut, and is no start of a waiting line";
     }
-    for (std::size_t i = before.size(); i < lines.size(); ++i) {
+    const Lines lines = SplitLines(grown.substr(0, grown.size() - cut.size()));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         BillRow row;
-        if (!ReadBillRow(lines[i], row)) {
+        if (!(i == 0 && !oldcut.empty() && lines[i] == oldcut) && !ReadBillRow(lines[i], row)) {
             return "a new line is not a bill line: " + lines[i];
         }
     }
@@ -87,7 +106,7 @@ std::string CheckBillLog(const std::string& text, const std::optional<std::strin
 
 std::string CheckFile(const std::string& name, const std::string& text,
                       const std::optional<std::string>& old,
-                      const std::optional<std::string>& reference) {
+                      const std::optional<std::string>& reference, const Lines& waiting) {
     if (old && text == *old) {
         return {};
     }
@@ -95,7 +114,7 @@ std::string CheckFile(const std::string& name, const std::string& text,
         return "changed, though nothing in it changed";
     }
     if (name == "log_bill") {
-        return CheckBillLog(text, old);
+        return CheckBillLog(text, old, waiting);
     }
     if (name.rfind("profile_", 0) == 0) {
         return CheckProfile(text, reference);
@@ -121,16 +140,28 @@ Lines WaitingLines(const tprofiler& profile) {
     return waiting;
 }
 
+// The log as the next start leaves it: the waiting lines added, as far as it does not
+// end with them already.
+std::string LogAfterNextStart(const std::string& log, const Lines& waiting) {
+    const std::string lines = JoinLines(waiting);
+    const std::size_t end = log.size() > lines.size() ? log.size() - lines.size() - 1 : 0;
+    const std::size_t logged = LoggedPart(log.substr(end), lines);
+    if (logged == lines.size()) {
+        return log;
+    }
+    const bool ownline = logged == 0 && !log.empty() && log.back() != '\n';
+    return log + (ownline ? "\r\n" : "") + lines.substr(logged);
+}
+
 // Every month the soak closed is logged once, or waits in the profile to be logged. Lines
 // the log already ends with wait only until the next start, which knows them.
 std::string CheckMonths(const std::string& folder, int resets, int thismonth) {
-    const Lines log = ReadLines(folder + "log_bill").value_or(Lines{});
-    const Lines waiting = WaitingLines(tprofiler(folder + kProfile, folder));
-    const bool logged =
-        log.size() >= waiting.size() && std::equal(waiting.rbegin(), waiting.rend(), log.rbegin());
+    const Lines log =
+        SplitLines(LogAfterNextStart(ReadWholeFile(folder + "log_bill").value_or(""),
+                                     WaitingLines(tprofiler(folder + kProfile, folder))));
     const int expected = resets - (MonthClosed(folder, thismonth) ? 0 : 1);
     for (const std::string kind : {"teltime", "providertime"}) {
-        const int count = CountKind(log, kind) + (logged ? 0 : CountKind(waiting, kind));
+        const int count = CountKind(log, kind);
         if (count != expected) {
             return std::to_string(count) + " " + kind + " months where the profile has closed " +
                    std::to_string(expected) +
@@ -146,6 +177,7 @@ std::string CheckMonths(const std::string& folder, int resets, int thismonth) {
 std::vector<Damage> CheckStoredFiles(const std::string& folder, const std::string& before,
                                      const std::string& reference, int resets, int thismonth) {
     std::vector<Damage> found;
+    const Lines waiting = WaitingLines(tprofiler(folder + kProfile, folder));
     const std::vector<std::string> now = StoredFiles(folder);
     for (const auto& name : StoredFiles(before)) {
         if (std::find(now.begin(), now.end(), name) == now.end()) {
@@ -159,7 +191,7 @@ std::vector<Damage> CheckStoredFiles(const std::string& folder, const std::strin
             continue;
         }
         const std::string why = CheckFile(name, content.text, ReadWholeFile(before + name),
-                                          ReadWholeFile(reference + name));
+                                          ReadWholeFile(reference + name), waiting);
         if (!why.empty()) {
             found.push_back({name, why});
         }

@@ -16,7 +16,8 @@ struct Damage {
 // Compares the profile folder after a kill with its copy from before the start (before)
 // and with a copy after a complete shutdown (reference). Every file must hold its old
 // contents or a complete new save of them; the service list never changes; the bill log
-// only grows by whole lines. resets counts the months the soak made close: each closed
+// keeps its old bytes and only grows by bill lines, the last of which a kill during the
+// append may have cut short. resets counts the months the soak made close: each closed
 // month is in the log exactly once (or still waits in the profile), and one the profile
 // does not yet know as closed is not in the log, or the next start would log it again.
 std::vector<Damage> CheckStoredFiles(const std::string& folder, const std::string& before,

@@ -511,7 +511,7 @@ void MonitorCore::MonthlyCheck(const LocalDateTime& now) {
     // What an earlier check could not write, or a stopped run left waiting, goes first,
     // so that it is told from the months this check closes. The save waits for those:
     // a saved profile has the day of this check, and so must have its closes too.
-    const bool flushed = FlushBillLog();
+    const bool flushed = FlushBillLog(BillLogRetry::WhenDue);
     const CheckDate last{settings.lastday, settings.lastmonth, settings.lastyear};
     const CheckDate today{now.day, now.month, now.year};
     settings.lastday = now.day;
@@ -564,7 +564,7 @@ void MonitorCore::CloseProviderMonth(const LocalDateTime& now) {
 // one twice.
 void MonitorCore::LogClosedMonths() {
     SaveSettingsNow();
-    if (FlushBillLog()) {
+    if (FlushBillLog(BillLogRetry::Now)) {
         SaveSettingsNow();
     }
 }
@@ -575,10 +575,18 @@ void MonitorCore::SaveSettingsNow() {
     }
 }
 
-bool MonitorCore::FlushBillLog() {
+bool MonitorCore::FlushBillLog(BillLogRetry retry) {
     if (settings.pendingtel.empty() && settings.pendingprovider.empty()) {
         return false;
     }
+    // A log that cannot be written (a full disk, a file made read-only) is tried again
+    // now and then, not at every tick.
+    const std::int64_t now = platform_.clock.MonotonicSeconds();
+    if (retry == BillLogRetry::WhenDue && billlogfailedat_ >= 0 &&
+        now - billlogfailedat_ < BillLogRetrySeconds) {
+        return false;
+    }
+    billlogfailedat_ = now;
     MakeFolders(platform_.profilefolder);
     BillTotals tel{settings.totalteltime, telephone.totaltelbill};
     BillTotals prov{settings.totalprovidertime, provider.totalproviderbill};
@@ -588,6 +596,7 @@ bool MonitorCore::FlushBillLog() {
     if (!ReportWrite(platform_.fileproblems, BillLogPath(), e)) {
         return false;
     }
+    billlogfailedat_ = -1;
     settings.totalteltime = tel.seconds;
     telephone.totaltelbill = tel.yen;
     settings.totalprovidertime = prov.seconds;

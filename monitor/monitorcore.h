@@ -43,6 +43,9 @@ enum LineState : int { LineClosed = 0, LineDialing = 1, LineConnected = 2 };
 // connection life cycle, the accounting and automatic operations, the monthly reset.
 class MonitorCore final : public ServiceTariffTarget {
 public:
+    // How long a month whose bill log line could not be written waits for its next try.
+    static constexpr std::int64_t BillLogRetrySeconds = 60;
+
     MonitorCore(MonitorPlatform platform, MonitorView& view);
     ~MonitorCore() override;
 
@@ -141,8 +144,11 @@ private:
     void CloseProviderMonth(const LocalDateTime& now);
     void LogClosedMonths();
     void SaveSettingsNow();
-    // True when waiting lines went into the log, and so the totals changed.
-    bool FlushBillLog();
+    // True when waiting lines went into the log, and so the totals changed. After a
+    // failed write the periodic check tries again only once the retry time has passed;
+    // a reset or a close asks at once.
+    enum class BillLogRetry { WhenDue, Now };
+    bool FlushBillLog(BillLogRetry retry);
 
     MonitorPlatform platform_;
     MonitorView& view_;
@@ -155,6 +161,8 @@ private:
     // While the panel timer rests: when the ticks not yet counted would have begun.
     std::int64_t panelrestsince_ = -1;
     std::string closedstatus_; // shown instead of "Closed" when the dial failed for good
+    // The monotonic second of the last failed write of waiting bill lines, -1 for none.
+    std::int64_t billlogfailedat_ = -1;
 };
 
 } // namespace zimo

@@ -64,11 +64,19 @@ void CloseMonth(PendingBill& pending, const std::string& date, const char* kind,
     pending.closedyen = running.yen;
 }
 
-namespace {
-
-bool EndsWith(const Lines& log, const Lines& tail) {
-    return log.size() >= tail.size() && std::equal(tail.rbegin(), tail.rend(), log.rbegin());
+std::size_t LoggedPart(const std::string& logend, const std::string& lines) {
+    const std::string& t = logend;
+    for (std::size_t n = std::min(lines.size(), t.size()); n > 0; --n) {
+        const std::size_t at = t.size() - n;
+        if (t.compare(at, n, lines, 0, n) == 0 &&
+            ((at == 0 && t.size() <= lines.size()) || (at > 0 && t[at - 1] == '\n'))) {
+            return n;
+        }
+    }
+    return 0;
 }
+
+namespace {
 
 void StartAgain(BillAccount& a) {
     if (a.pending.empty()) {
@@ -87,16 +95,21 @@ WriteError FlushPendingBills(const std::string& logpath, BillAccount tel, BillAc
     if (waiting.empty()) {
         return {};
     }
-    LineFile log = ReadLineFile(logpath);
-    if (!log.error.empty()) {
-        return "not written, to keep the log as it is: " + log.error;
-    }
+    const std::string lines = JoinLines(waiting);
     const bool maybelogged = tel.pending.maybelogged || provider.pending.maybelogged;
-    if (!maybelogged || !EndsWith(log.lines, waiting)) {
+    std::size_t logged = 0;
+    if (maybelogged) {
+        const FileContent end = ReadFileTail(logpath, lines.size() + 1);
+        if (!end.error.empty()) {
+            return "not written, to keep the log as it is: " + end.error;
+        }
+        logged = LoggedPart(end.text, lines);
+    }
+    if (logged < lines.size()) {
         // Known now not to be in the log, whether this write works or not.
         tel.pending.maybelogged = provider.pending.maybelogged = false;
-        log.lines.insert(log.lines.end(), waiting.begin(), waiting.end());
-        if (WriteError e = WriteLines(logpath, log.lines)) {
+        if (WriteError e = AppendToFile(logpath, lines.substr(logged),
+                                        logged > 0 ? AppendAt::RightOn : AppendAt::OwnLine)) {
             return e;
         }
     }

@@ -61,11 +61,19 @@ struct BillAccount {
 void CloseMonth(PendingBill& pending, const std::string& date, const char* kind, BillTotals running,
                 std::int64_t floor);
 
-// Writes the waiting lines of both kinds, the telephone's first, in one write. Once they
-// are in the log, each kind's totals start again from its floor with what came after its
-// last close, and nothing waits any more. The log is rewritten atomically: on failure the
-// old one stays, and one that is there but cannot be read is never rewritten. Lines that
-// may be logged already are not written again when the log ends with them.
+// How much of lines (whole lines, each ended by CR LF) the log already ends with, begun
+// on a line of its own: all of them when a run stopped before it saved its profile, their
+// first part when a kill cut the append short, none otherwise. logend: the log's last
+// lines.size() + 1 bytes, or the whole log when it is shorter.
+std::size_t LoggedPart(const std::string& logend, const std::string& lines);
+
+// Adds the waiting lines of both kinds, the telephone's first, at the end of the log in
+// one write. Once they are in the log, each kind's totals start again from its floor with
+// what came after its last close, and nothing waits any more. The log is never read nor
+// rewritten, whatever its size or its bytes: a write that fails is taken back, and the
+// next lines go on a line of their own. Lines that may be logged already (read from the
+// profile) are not written again as far as the log ends with them, so that a run killed
+// during the append has its cut line finished; only that many bytes of the log are read.
 WriteError FlushPendingBills(const std::string& logpath, BillAccount tel, BillAccount provider);
 
 // Today's date in the locale's short format, with no "," to shift the log's fields.

@@ -3,8 +3,9 @@
 # it save (connections that come up and drop, the month's close into the bill log, the
 # shutdown on SIGTERM or the peers' close message) and kills it with SIGKILL at random
 # moments, KILLS times (default 200). After each kill every stored file must hold its
-# old contents or a whole new save, the service list must be unchanged, and no part of
-# a killed save may survive the next start. Prints the kills and the damaged files, and
+# old contents or a whole new save, the bill log its old bytes and new bill lines after
+# them (the last perhaps cut short, for the next start to finish), the service list must
+# be unchanged, and no part of a killed save may survive the next start. Prints the kills and the damaged files, and
 # keeps the files of each damaging kill in build/soak-damage/.
 # Not part of the test suite: it takes a few seconds per kill.
 set -euo pipefail

@@ -50,19 +50,47 @@ std::string ScrambleLine(const std::string& line) {
     return t;
 }
 
-std::string UnscrambleLine(const std::string& stored) {
-    if (stored.empty()) {
-        return {};
-    }
+namespace {
+
+// The four copies the stored line holds, side by side.
+std::string UnscrambleCopies(const std::string& stored) {
     std::string t = stored;
+    if (t.empty()) {
+        return t;
+    }
     for (std::uint64_t k = ScrambleExchangeCount(t.size()) - 1;; --k) {
         Exchange(t, k);
         if (k == 0) {
             break;
         }
     }
+    return t;
+}
+
+} // namespace
+
+std::string UnscrambleLine(const std::string& stored) {
+    std::string t = UnscrambleCopies(stored);
     // The other three plain copies are wiped, not just cut off behind the end.
     std::string line = t.substr(0, t.size() / 4);
+    WipeText(t);
+    return line;
+}
+
+std::optional<std::string> UnscrambleWholeLine(const std::string& stored) {
+    if (stored.size() % 4 != 0) {
+        return std::nullopt;
+    }
+    std::string t = UnscrambleCopies(stored);
+    const std::size_t n = t.size() / 4;
+    std::optional<std::string> line = t.substr(0, n);
+    for (std::size_t copy = 1; copy < 4; ++copy) {
+        if (t.compare(copy * n, n, t, 0, n) != 0) {
+            WipeText(*line);
+            line.reset();
+            break;
+        }
+    }
     WipeText(t);
     return line;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zimo {
@@ -15,5 +16,9 @@ std::uint64_t ScrambleExchangeCount(std::size_t storedBytes);
 
 // Undoes ScrambleLine. A damaged line gives other text, never an error.
 std::string UnscrambleLine(const std::string& stored);
+
+// The line that stored is the scrambled form of, or nothing when it is not one: its
+// length is no multiple of four, or the four copies it unscrambles to differ.
+std::optional<std::string> UnscrambleWholeLine(const std::string& stored);
 
 } // namespace zimo

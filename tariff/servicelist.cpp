@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QString>
 #include <algorithm>
+#include <optional>
 
 #include "platform/secretmemory.h"
 #include "tariff/scrambler.h"
@@ -50,12 +51,36 @@ WriteError CheckServiceLine(const std::string& line) {
     return {};
 }
 
+namespace {
+
+// A stored line longer than that is no service, and is not unscrambled: its 256 exchanges
+// a byte would take seconds for a line of a megabyte.
+constexpr std::size_t kMaxStoredLineBytes = 4 * kMaxServiceLineBytes;
+
+std::optional<std::string> StoredService(const std::string& stored) {
+    if (stored.size() > kMaxStoredLineBytes) {
+        return std::nullopt;
+    }
+    std::optional<std::string> line = UnscrambleWholeLine(stored);
+    if (line && line->find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+        return std::nullopt;
+    }
+    return line;
+}
+
+} // namespace
+
 void servicelist::Load() {
     lines_.clear();
+    damaged_.clear();
     LineFile stored = ReadLineFile(path_);
     readerror_ = std::move(stored.error);
-    for (const auto& line : stored.lines) {
-        lines_.push_back(UnscrambleLine(line));
+    for (auto& line : stored.lines) {
+        if (std::optional<std::string> service = StoredService(line)) {
+            lines_.push_back(std::move(*service));
+        } else {
+            damaged_.push_back(std::move(line));
+        }
     }
     Sort();
 }
@@ -65,10 +90,11 @@ WriteError servicelist::Save() const {
         return "not saved, to keep the file as it is: " + readerror_;
     }
     Lines stored;
-    stored.reserve(lines_.size());
+    stored.reserve(lines_.size() + damaged_.size());
     for (const auto& line : lines_) {
         stored.push_back(ScrambleLine(line));
     }
+    stored.insert(stored.end(), damaged_.begin(), damaged_.end());
     return WriteLines(path_, stored, FileAccess::OwnerOnly);
 }
 

@@ -17,11 +17,16 @@ public:
 
     // Reads and unscrambles the file; a missing file gives an empty list. So does one that
     // cannot be read, and then every Save is refused (readerror says why), so the
-    // services and passwords in it are never replaced by an empty list.
+    // services and passwords in it are never replaced by an empty list. A stored line
+    // that is not a whole scrambled service (damaged, cut, too long for any service, or
+    // holding a line break or a zero byte) is no service: it is kept as it was, for Save.
     void Load();
-    // Writes the scrambled lines atomically; the list in memory stays plain.
+    // Writes the scrambled lines atomically, then the damaged ones as they were read;
+    // the list in memory stays plain.
     WriteError Save() const;
     const std::string& readerror() const { return readerror_; }
+    // The stored lines that Load could not take as services, byte for byte.
+    const Lines& damagedlines() const { return damaged_; }
 
     // Both refuse a line with a line break or a zero byte, which the file could not hold:
     // it would come back as other services, or cut the list short.
@@ -45,6 +50,7 @@ private:
     std::string path_;
     std::string readerror_;
     Lines lines_;
+    Lines damaged_;
     int currentelementindex_ = -1;
 };
 

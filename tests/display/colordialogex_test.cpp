@@ -4,13 +4,16 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 #include "display/colordialogex.h"
 #include "platform/files.h"
 #include "tests/support/brokenfiles.h"
+#include "tests/support/filemode.h"
 #include "tests/support/tempfolder.h"
 
 namespace zimo {
@@ -216,6 +219,56 @@ TEST_F(ColorDialogTest, SaveAfterCancelCreatesAnEmptyFile) {
     EXPECT_FALSE(Run(dialog, [](QColorDialog& open) { open.reject(); }));
     ASSERT_FALSE(dialog.Save());
     EXPECT_EQ(ReadWholeFile(path), std::string());
+}
+
+// The property wizard loads the file when it opens and saves it when it closes: with no
+// colour touched, every byte it held goes back, whatever it could not read.
+TEST_F(ColorDialogTest, ASaveWithNothingChangedKeepsEveryByte) {
+    using namespace std::string_literals;
+    MakeFolders(folder);
+    const std::string files[] = {
+        "ColorA=00FF00\r\nColor\0B=123456\r\nColorC=654321\r\n"s,
+        "ColorA=00FF00\rColorB=123456\r\nColorC=654321\r\n"s,
+        "ColorA=00FF00\r\n" + std::string(1 << 20, 'F') + "\r\nColorC=654321\r\n",
+    };
+    for (const std::string& file : files) {
+        WriteProfile(file);
+        tcolordialogex dialog("colordialogex", folder);
+        dialog.Loaded();
+        EXPECT_EQ(dialog.CustomColor(2), 0x654321u) << "read past the damaged line";
+        ASSERT_FALSE(dialog.Save());
+        EXPECT_EQ(ReadWholeFile(path), file) << file.substr(0, 20);
+        EXPECT_FALSE(Run(dialog, [](QColorDialog& open) { open.reject(); }));
+        ASSERT_FALSE(dialog.Save());
+        EXPECT_EQ(ReadWholeFile(path), file) << "after a cancel";
+    }
+}
+
+using test::IsLink;
+using test::ModeOf;
+
+// The folder it makes and the file it writes are the user's alone; a file the user opened
+// to others stays so. Kept in another folder through a link, the file stays a link.
+TEST_F(ColorDialogTest, MakesItsFilesTheOwnersAloneAndWritesThroughALink) {
+    const mode_t old = umask(022);
+    tcolordialogex dialog("colordialogex", folder);
+    dialog.Loaded();
+    const WriteError saved = dialog.Save();
+    umask(old);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    EXPECT_EQ(ModeOf(path), 0600u);
+    chmod(path.c_str(), 0644);
+    ASSERT_FALSE(dialog.Save());
+    EXPECT_EQ(ModeOf(path), 0644u);
+
+    test::TempFolder synced;
+    ASSERT_TRUE(std::filesystem::remove(path));
+    ASSERT_EQ(symlink(synced.file("colours").c_str(), path.c_str()), 0);
+    dialog.SetCustomColor(0, 0x123456);
+    ASSERT_FALSE(dialog.Save());
+    EXPECT_TRUE(IsLink(path));
+    EXPECT_EQ(ReadWholeFile(synced.file("colours")), "ColorA=123456\r\n");
 }
 
 TEST_F(ColorDialogTest, SaveReportsAFolderThatCannotBeMade) {

@@ -72,6 +72,12 @@ TEST(SoakFiles, TellOldOrNewContentsFromDamage) {
         {"after the log went",
          [](const std::string& f) { std::filesystem::remove(f + "log_bill"); },
          {"log_bill", "log_bill"}},
+        {"after the log was rewritten",
+         [&log](const std::string& f) { Put(f, "log_bill", "\n" + log); },
+         {"log_bill"}},
+        {"after the log grew by what no month wrote",
+         [&log](const std::string& f) { Put(f, "log_bill", log + "2026/07/01,telt"); },
+         {"log_bill"}},
         {"after the month was logged twice",
          [&log](const std::string& f) { Put(f, "log_bill", log + log); },
          {"log_bill"}},
@@ -92,6 +98,41 @@ TEST(SoakFiles, TellOldOrNewContentsFromDamage) {
     for (const Case& c : cases) {
         EXPECT_EQ(DamagedFiles(c.kill), c.damaged) << c.moment;
     }
+}
+
+std::vector<std::string> Why(const std::string& folder, const std::string& before,
+                             const std::string& reference) {
+    std::vector<std::string> found;
+    for (const auto& d : fuzz::CheckStoredFiles(folder, before, reference, 1, kThisMonth)) {
+        found.push_back(d.file + ": " + d.why);
+    }
+    return found;
+}
+
+// A kill during the append leaves the start of the month's lines: no damage, and the next
+// start finishes them; a start that wrote them again whole would log a month twice.
+TEST(SoakFiles, AnAppendCutShortIsFinishedByTheNextStart) {
+    const std::string month =
+        "2026/06/01,teltime,1:00:00,100\r\n2026/06/01,providertime,2:00:00,900\r\n";
+    const std::string old = "a line without its end";
+    const std::string waiting =
+        "lastmonth,6\r\nlastday,1\r\npendingtelbilllog,2026/06/01,teltime,1:00:00,100\r\n"
+        "pendingproviderbilllog,2026/06/01,providertime,2:00:00,900\r\n";
+    TempFolder before;
+    Put(before.path(), "profile_mainform", waiting);
+    Put(before.path(), "log_bill", old);
+    TempFolder killed;
+    Put(killed.path(), "profile_mainform", waiting);
+    const std::string cut = old + "\r\n" + month.substr(0, 45);
+    Put(killed.path(), "log_bill", cut);
+    EXPECT_EQ(Why(killed.path(), before.path(), before.path()), std::vector<std::string>{});
+
+    TempFolder next;
+    Put(next.path(), "profile_mainform", "lastmonth,6\r\nlastday,1\r\n");
+    Put(next.path(), "log_bill", cut + month.substr(45));
+    EXPECT_EQ(Why(next.path(), killed.path(), next.path()), std::vector<std::string>{});
+    Put(next.path(), "log_bill", cut + "\r\n" + month);
+    EXPECT_EQ(Why(next.path(), killed.path(), next.path()).size(), 1u);
 }
 
 TEST(SoakFiles, ARewoundProfileClosesTheMonthAtTheNextStart) {

@@ -405,8 +405,8 @@ TEST_F(MainformTest, TheMenuResetsAfterAskingAndKeepsAMonthItCannotLog) {
     EXPECT_NE(told[0].find(log), std::string::npos);
 
     ASSERT_TRUE(std::filesystem::remove(log));
-    clock.AdvanceSecond();
-    form->core().SystemTick(); // the waiting line goes in with the next check
+    clock.AdvanceSeconds(MonitorCore::BillLogRetrySeconds);
+    form->core().SystemTick(); // the waiting line goes in with the next try
     EXPECT_EQ(ReadLines(log), (Lines{"2026/12/14,teltime,0:10:00,40"}));
     EXPECT_EQ(form->core().settings.totalteltime, 0);
     EXPECT_EQ(form->PanelValue(Panel::totalteltime).substr(0, 1), "0");

@@ -3,11 +3,13 @@
 #include <QLocale>
 #include <filesystem>
 #include <map>
+#include <unistd.h>
 
 #include "core/text.h"
 
 #include "tests/monitor/monitorfixture.h"
 #include "tests/support/brokenfiles.h"
+#include "tests/support/filemode.h"
 
 namespace zimo::test {
 namespace {
@@ -66,7 +68,18 @@ TEST(BillLog, LineAndDateHaveTheirFixedShape) {
     EXPECT_EQ(BillLogDate(2026, 6, 1), "2026/06/01");
 }
 
-class MonthlyResetTest : public MonitorFixture {};
+class MonthlyResetTest : public MonitorFixture {
+protected:
+    // An earlier run left November open with an hour and 5000 yen on the telephone; the
+    // provider never resets.
+    void StoreNovemberOpen() {
+        StoreKeys({{"lastday", 30},
+                   {"lastmonth", 11},
+                   {"totalteltime", 3600},
+                   {"totaltelbill", 5000},
+                   {"providerresetday", 0}});
+    }
+};
 
 using StoredFiles = std::map<std::string, std::string>;
 
@@ -243,11 +256,7 @@ TEST_F(MonthlyResetTest, AMonthOfConnectionsAddsUpToTheLoggedTotals) {
 TEST_F(MonthlyResetTest, AFailedLogWriteKeepsTheMonthUntilItsLineIsWritten) {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     AddService("Simulated 56K,u,p,,10,180,10,180,10,240,1,2000,0,10,180,0,0");
-    StoreKeys({{"lastday", 30},
-               {"lastmonth", 11},
-               {"totalteltime", 3600},
-               {"totaltelbill", 5000},
-               {"providerresetday", 0}});
+    StoreNovemberOpen();
     const std::string log = Folder() + "log_bill";
     ASSERT_FALSE(WriteFileAtomically(log, "2026/11/01,teltime,1:00:00,100\r\n"));
     clock.Set(2026, 12, 1, 9, 0, 0);
@@ -269,14 +278,153 @@ TEST_F(MonthlyResetTest, AFailedLogWriteKeepsTheMonthUntilItsLineIsWritten) {
     EXPECT_EQ(TracesStartingWith("{Zimo} - Save failed").size(), 1u);
     EXPECT_EQ(ReadLines(log), (Lines{"2026/11/01,teltime,1:00:00,100"}));
     ASSERT_GE(since, 100);
-    Seconds(1); // the disk has room again
+    Seconds(MonitorCore::BillLogRetrySeconds); // the disk has room again: the next try
     EXPECT_EQ(ReadLines(log),
               (Lines{"2026/11/01,teltime,1:00:00,100", "2026/12/01,teltime,1:00:00,5000"}));
-    EXPECT_EQ(core->settings.totalteltime, since + 1);
+    EXPECT_EQ(core->settings.totalteltime, since + MonitorCore::BillLogRetrySeconds);
     EXPECT_GE(core->telephone.totaltelbill, 1800 + charged); // the flat-rate fee and after
     Seconds(3);
     EXPECT_EQ(ReadLines(log)->size(), 2u);
     EXPECT_EQ(told.size(), 1u);
+}
+
+// A month that waits because the log cannot be written is tried again once a minute, not
+// at every tick; a reset by hand tries at once.
+TEST_F(MonthlyResetTest, AWaitingMonthIsTriedOnceAMinuteAndAtOnceOnAResetByHand) {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    AddService("a,,,,10,180,10,180,10,240,0,300,0,10,180,0,0");
+    StoreNovemberOpen();
+    const std::string log = Folder() + "log_bill";
+    ASSERT_TRUE(MakeFolders(log)); // the log cannot be written
+    clock.Set(2026, 12, 1, 9, 0, 0);
+    Boot(); // the first try
+    ASSERT_TRUE(std::filesystem::remove(log));
+    Seconds(MonitorCore::BillLogRetrySeconds - 1);
+    EXPECT_FALSE(ReadLines(log)) << "tried again before a minute had passed";
+    EXPECT_EQ(core->settings.totalteltime, 3600);
+    Second();
+    EXPECT_EQ(ReadLines(log), (Lines{"2026/12/01,teltime,1:00:00,5000"}));
+    EXPECT_EQ(core->settings.totalteltime, 0);
+
+    ASSERT_TRUE(std::filesystem::remove(log));
+    ASSERT_TRUE(MakeFolders(log));
+    core->ProviderReset(); // cannot be logged: waits
+    ASSERT_FALSE(core->settings.pendingprovider.empty());
+    ASSERT_TRUE(std::filesystem::remove(log));
+    Seconds(5);
+    EXPECT_FALSE(ReadLines(log));
+    core->TelephoneReset(); // by hand: at once, with the month still waiting
+    EXPECT_EQ(ReadLines(log),
+              (Lines{"2026/12/01,teltime,0:00:00,0", "2026/12/01,providertime,0:00:00,0"}));
+    EXPECT_TRUE(core->settings.pendingprovider.empty());
+}
+
+// The log is only ever added to: bytes it cannot make sense of stay as they are, however
+// long, and a log beyond what any read takes still takes its month.
+TEST_F(MonthlyResetTest, TheMonthGoesAtTheEndOfTheLogWhateverItHolds) {
+    using namespace std::string_literals;
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    AddService("a,,,,10,180,10,180,10,240,0,0,0,10,180,0,0");
+    const std::string log = Folder() + "log_bill";
+    const std::string line = "2026/12/01,teltime,1:00:00,5000\r\n";
+    const std::string damaged[] = {
+        "2026/09/01,teltime,1:00:00,1\r\n2026/10\0/01,teltime,1:00:00,2\r\nnext\r\n"s,
+        "2026/09/01,teltime,1:00:00,1\r2026/10/01,teltime,1:00:00,2\r"s,
+        "2026/09/01,teltime,1:00:00,1\r\n" + std::string(1 << 20, 'x') + "\r\nlast\r\n",
+    };
+    for (const std::string& before : damaged) {
+        core.reset();
+        profile.reset();
+        ASSERT_FALSE(WriteFileAtomically(log, before));
+        StoreNovemberOpen();
+        clock.Set(2026, 12, 1, 9, 0, 0);
+        Boot();
+        const std::string end = before.back() == '\n' ? "" : "\r\n";
+        EXPECT_EQ(ReadWholeFile(log), before + end + line) << before.substr(0, 40);
+        EXPECT_EQ(core->settings.totalteltime, 0);
+    }
+
+    // Over the limit of a whole read: the month goes in all the same.
+    core.reset();
+    profile.reset();
+    ASSERT_FALSE(WriteFileAtomically(log, "2026/09/01,teltime,1:00:00,1\r\n"));
+    ASSERT_EQ(truncate(log.c_str(), static_cast<off_t>(kMaxReadBytes) + 2), 0);
+    StoreNovemberOpen();
+    Boot();
+    const FileContent tail = ReadFileTail(log, line.size() + 2);
+    EXPECT_EQ(tail.text, "\r\n" + line);
+    EXPECT_EQ(core->settings.totalteltime, 0);
+}
+
+// A log kept in another folder through a link: the month goes into the link's target,
+// and the link stays.
+TEST_F(MonthlyResetTest, TheMonthGoesThroughALinkIntoAnotherFolder) {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    AddService("a,,,,10,180,10,180,10,240,0,0,0,10,180,0,0");
+    TempFolder synced;
+    ASSERT_FALSE(WriteFileAtomically(synced.file("bills"), "2026/10/01,teltime,1:00:00,1\r\n"));
+    const std::string log = Folder() + "log_bill";
+    ASSERT_EQ(
+        symlink(("../../" + std::filesystem::path(synced.path()).parent_path().filename().string() +
+                 "/bills")
+                    .c_str(),
+                log.c_str()),
+        0);
+    ASSERT_EQ(ReadWholeFile(log), "2026/10/01,teltime,1:00:00,1\r\n") << "the link is relative";
+    StoreNovemberOpen();
+    clock.Set(2026, 12, 1, 9, 0, 0);
+    Boot();
+    EXPECT_TRUE(test::IsLink(log));
+    EXPECT_EQ(ReadWholeFile(synced.file("bills")),
+              "2026/10/01,teltime,1:00:00,1\r\n2026/12/01,teltime,1:00:00,5000\r\n");
+}
+
+// A run killed during the append left the month's lines cut short; the next start, which
+// still has them waiting, finishes them, and logs no month twice.
+TEST_F(MonthlyResetTest, AnAppendCutShortIsFinishedAtTheNextStart) {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    AddService("a,,,,10,180,10,180,10,240,0,0,0,10,180,0,0");
+    const Lines november = {"2026/11/01,teltime,0:30:00,2000",
+                            "2026/11/01,providertime,1:00:00,400"};
+    const std::string log = Folder() + "log_bill";
+    const std::string old = "2026/10/01,teltime,1:00:00,1\r\n";
+    const std::string whole = JoinLines(november);
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{1}, std::size_t{20}, std::size_t{32},
+                                  std::size_t{33}, whole.size() - 1, whole.size()}) {
+        core.reset();
+        profile.reset();
+        ASSERT_FALSE(WriteFileAtomically(log, old + whole.substr(0, cut)));
+        {
+            tprofiler p("profile_mainform", Folder());
+            p.writeinteger("lastday", 1);
+            p.writeinteger("lastmonth", 11);
+            p.writeinteger("lastyear", 2026);
+            p.writestring("pendingtelbilllog", november[0]);
+            p.writestring("pendingproviderbilllog", november[1]);
+        }
+        clock.Set(2026, 11, 2, 9, 0, 0);
+        Boot();
+        EXPECT_EQ(ReadWholeFile(log), old + whole) << "cut after " << cut << " bytes";
+        EXPECT_TRUE(core->settings.pendingtel.empty());
+    }
+}
+
+// The profile folder the monitor makes, or makes again when it went, and the files it
+// writes there are the user's alone, whatever the umask lets through.
+TEST_F(MonthlyResetTest, TheFolderAndFilesItMakesAreTheOwnersAlone) {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    const mode_t old = umask(022);
+    Boot();
+    EXPECT_EQ(test::ModeOf(Folder()), 0700u);
+    core->SaveSettings(*profile);
+    EXPECT_FALSE(profile->save());
+    EXPECT_EQ(test::ModeOf(Folder() + "profile_mainform"), 0600u);
+    std::filesystem::remove_all(Folder());
+    core->TelephoneReset();
+    umask(old);
+    EXPECT_EQ(test::ModeOf(Folder()), 0700u);
+    EXPECT_EQ(test::ModeOf(Folder() + "log_bill"), 0600u);
+    EXPECT_EQ(ReadLines(Folder() + "log_bill")->size(), 1u);
 }
 
 // A line still waiting when the program ends is written at the next start.

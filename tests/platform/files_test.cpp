@@ -7,16 +7,14 @@
 #include <unistd.h>
 
 #include "tests/support/brokenfiles.h"
+#include "tests/support/filemode.h"
 #include "tests/support/tempfolder.h"
 
 namespace zimo {
 namespace {
 
-mode_t ModeOf(const std::string& path) {
-    struct stat st {};
-    stat(path.c_str(), &st);
-    return st.st_mode & 0777;
-}
+using test::IsLink;
+using test::ModeOf;
 
 TEST(WriteFileAtomically, ReplacesContentAndLeavesNoTemporaryFile) {
     test::TempFolder temp;
@@ -42,6 +40,135 @@ TEST(WriteFileAtomically, OwnerOnlyNarrowsRightsAndSharedKeepsThem) {
     chmod(shared.c_str(), 0640);
     ASSERT_FALSE(WriteFileAtomically(shared, "y"));
     EXPECT_EQ(ModeOf(shared), 0640u);
+}
+
+// What we create is the owner's alone, whatever the umask lets through; a file that is
+// there keeps the rights the user gave it.
+TEST(WriteFileAtomically, NewFilesAndFoldersAreTheOwnersAlone) {
+    test::TempFolder temp;
+    const mode_t old = umask(022);
+    ASSERT_TRUE(MakeFolders(temp.file("a/b")));
+    ASSERT_FALSE(WriteFileAtomically(temp.file("a/b/f"), "x"));
+    ASSERT_FALSE(AppendToFile(temp.file("a/b/log"), "x\r\n"));
+    umask(old);
+    EXPECT_EQ(ModeOf(temp.file("a")), 0700u);
+    EXPECT_EQ(ModeOf(temp.file("a/b")), 0700u);
+    EXPECT_EQ(ModeOf(temp.file("a/b/f")), 0600u);
+    EXPECT_EQ(ModeOf(temp.file("a/b/log")), 0600u);
+    chmod(temp.file("a/b/log").c_str(), 0644);
+    ASSERT_FALSE(AppendToFile(temp.file("a/b/log"), "y\r\n"));
+    EXPECT_EQ(ModeOf(temp.file("a/b/log")), 0644u);
+}
+
+// A link is written through, as editors do: its target changes, in its own folder, and
+// the link stays a link. Absolute, relative, chained, into another folder, or leading
+// nowhere yet.
+TEST(WriteFileAtomically, WritesThroughSymbolicLinks) {
+    test::TempFolder profile;
+    test::TempFolder synced;
+    ASSERT_TRUE(MakeFolders(synced.file("deep")));
+    ASSERT_FALSE(WriteFileAtomically(synced.file("deep/target"), "old"));
+    chmod(synced.file("deep/target").c_str(), 0640);
+    const struct {
+        const char* name;
+        std::string link; // what the link in the profile says
+        std::string target;
+    } cases[] = {
+        {"absolute", synced.file("deep/target"), synced.file("deep/target")},
+        {"relative",
+         "../" + std::filesystem::path(synced.file("deep")).parent_path().filename().string() +
+             "/deep/target",
+         synced.file("deep/target")},
+        {"dangling", synced.file("deep/new"), synced.file("deep/new")},
+    };
+    for (const auto& c : cases) {
+        const std::string path = profile.file(c.name);
+        ASSERT_EQ(symlink(c.link.c_str(), path.c_str()), 0) << c.name;
+        ASSERT_FALSE(WriteFileAtomically(path, std::string("through ") + c.name)) << c.name;
+        EXPECT_TRUE(IsLink(path)) << c.name;
+        EXPECT_EQ(ReadWholeFile(c.target), std::string("through ") + c.name) << c.name;
+    }
+    EXPECT_EQ(ModeOf(synced.file("deep/target")), 0640u) << "the target keeps its rights";
+    EXPECT_EQ(ModeOf(synced.file("deep/new")), 0600u);
+
+    // A link to a link in a third folder, relative to its own.
+    ASSERT_EQ(symlink("target", synced.file("deep/hop").c_str()), 0);
+    ASSERT_EQ(symlink(synced.file("deep/hop").c_str(), profile.file("chain").c_str()), 0);
+    ASSERT_FALSE(WriteFileAtomically(profile.file("chain"), "chained"));
+    EXPECT_TRUE(IsLink(profile.file("chain")));
+    EXPECT_TRUE(IsLink(synced.file("deep/hop")));
+    EXPECT_EQ(ReadWholeFile(synced.file("deep/target")), "chained");
+    // No temporary file is left beside the link or the target.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(synced.file("deep")),
+                            std::filesystem::directory_iterator()),
+              3);
+
+    // Links that go round in a circle are refused and left as they are.
+    ASSERT_EQ(symlink("loop2", profile.file("loop1").c_str()), 0);
+    ASSERT_EQ(symlink("loop1", profile.file("loop2").c_str()), 0);
+    EXPECT_TRUE(WriteFileAtomically(profile.file("loop1"), "x"));
+    EXPECT_TRUE(IsLink(profile.file("loop1")));
+}
+
+TEST(AppendToFile, AddsOnALineOfItsOwnThroughLinksAndKeepsEveryOldByte) {
+    using namespace std::string_literals;
+    test::TempFolder temp;
+    const std::string path = temp.file("log");
+    ASSERT_FALSE(AppendToFile(path, "a\r\n"));
+    ASSERT_FALSE(AppendToFile(path, "b\r\n"));
+    EXPECT_EQ(ReadWholeFile(path), "a\r\nb\r\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"x\0y\rz"s, "x\0y\rz\r\nc\r\n"s}, // no line end: one goes first
+        {"x\n", "x\nc\r\n"},               // a line end already
+        {"", "c\r\n"},
+    };
+    for (const auto& [before, after] : cases) {
+        ASSERT_FALSE(WriteFileAtomically(path, before));
+        ASSERT_FALSE(AppendToFile(path, "c\r\n"));
+        EXPECT_EQ(ReadWholeFile(path), after);
+    }
+    ASSERT_FALSE(WriteFileAtomically(path, "2026/12/01,telt"));
+    ASSERT_FALSE(AppendToFile(path, "ime,1:00:00,5\r\n", AppendAt::RightOn));
+    EXPECT_EQ(ReadWholeFile(path), "2026/12/01,teltime,1:00:00,5\r\n");
+
+    test::TempFolder other;
+    ASSERT_EQ(symlink(other.file("target").c_str(), temp.file("link").c_str()), 0);
+    ASSERT_FALSE(AppendToFile(temp.file("link"), "d\r\n")); // leads nowhere yet: made
+    ASSERT_FALSE(AppendToFile(temp.file("link"), "e\r\n"));
+    EXPECT_TRUE(IsLink(temp.file("link")));
+    EXPECT_EQ(ReadWholeFile(other.file("target")), "d\r\ne\r\n");
+}
+
+// A full disk: nothing of the failed write stays, so the next try starts a clean line.
+TEST(AppendToFile, AFailedWriteIsTakenBack) {
+    test::TempFolder temp;
+    const std::string path = temp.file("log");
+    ASSERT_FALSE(WriteFileAtomically(path, std::string(100, 'x') + "\r\n"));
+    {
+        test::FileSizeLimit full(110);
+        EXPECT_TRUE(AppendToFile(path, std::string(50, 'y') + "\r\n"));
+    }
+    EXPECT_EQ(ReadWholeFile(path), std::string(100, 'x') + "\r\n");
+    ASSERT_TRUE(MakeFolders(temp.file("folder")));
+    EXPECT_TRUE(AppendToFile(temp.file("folder"), "x"));
+    ASSERT_EQ(mkfifo(temp.file("fifo").c_str(), 0600), 0);
+    EXPECT_TRUE(AppendToFile(temp.file("fifo"), "x")); // at once: a FIFO is no log
+}
+
+TEST(ReadFileTail, ReadsOnlyTheLastBytes) {
+    test::TempFolder temp;
+    const std::string path = temp.file("f");
+    EXPECT_EQ(ReadFileTail(path, 4).outcome, FileContent::Outcome::Missing);
+    ASSERT_FALSE(WriteFileAtomically(path, "abcdef"));
+    EXPECT_EQ(ReadFileTail(path, 4).text, "cdef");
+    EXPECT_EQ(ReadFileTail(path, 40).text, "abcdef");
+    // Far over the limit of a whole read.
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(kMaxReadBytes) * 2), 0);
+    const FileContent tail = ReadFileTail(path, 3);
+    EXPECT_EQ(tail.outcome, FileContent::Outcome::Read);
+    EXPECT_EQ(tail.text, std::string(3, '\0'));
+    ASSERT_TRUE(MakeFolders(temp.file("folder")));
+    EXPECT_EQ(ReadFileTail(temp.file("folder"), 3).outcome, FileContent::Outcome::Unreadable);
 }
 
 TEST(WriteFileAtomically, FailureLeavesOldFileAndSaysWhy) {

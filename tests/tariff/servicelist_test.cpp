@@ -98,6 +98,32 @@ TEST_F(ServiceListTest, UnreadableFileLoadsEmptyAndIsNeverReplaced) {
     EXPECT_TRUE(test::StillUnreadableLink(path()));
 }
 
+// A stored line that is no whole scrambled service is no service, and goes back into the
+// file as it was: a zero byte, a CR without LF, a line of a megabyte, a cut line.
+TEST_F(ServiceListTest, DamagedStoredLinesAreKeptAsTheyWere) {
+    using namespace std::string_literals;
+    const std::string one = ScrambleLine("one,u,p,,10,180,10,180,10,240,0,0,0,10,180,0,0");
+    const std::string two = ScrambleLine("two,u,p,,10,180,10,180,10,240,0,0,0,10,180,0,0");
+    const std::string damaged[] = {
+        "\0"s + two,                             // a zero byte before service 2
+        two.substr(0, 4) + "\r" + two.substr(5), // a CR in place of a byte
+        std::string(1 << 20, 'x'),               // far longer than any service
+        ScrambleLine("a,u,p\0w"s),               // whole, but holding a zero byte
+        two.substr(0, two.size() - 4),           // cut
+    };
+    for (const std::string& bad : damaged) {
+        const std::string file = one + "\r\n" + bad + "\r\n" + two + "\r\n";
+        ASSERT_FALSE(WriteFileAtomically(path(), file));
+        servicelist list(path());
+        list.Load();
+        ASSERT_EQ(list.count(), 2) << bad.substr(0, 20);
+        EXPECT_EQ(list.lines()[1].substr(0, 4), "two,");
+        EXPECT_EQ(list.damagedlines(), Lines{bad});
+        ASSERT_FALSE(list.Save());
+        EXPECT_EQ(ReadWholeFile(path()), one + "\r\n" + two + "\r\n" + bad + "\r\n");
+    }
+}
+
 // Such a line would come back from the file as other services, or cut the list short.
 TEST_F(ServiceListTest, LineBreaksAndZeroBytesAreRefused) {
     servicelist list(path());

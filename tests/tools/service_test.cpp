@@ -5,10 +5,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include "platform/files.h"
+#include "tariff/scrambler.h"
 #include "tariff/servicelist.h"
 #include "tests/support/childprocess.h"
+#include "tests/support/filemode.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/waituntil.h"
 
@@ -50,6 +53,60 @@ std::optional<int> RunTool(const std::vector<std::string>& args) {
     test::ChildProcess tool(ZIMO_SERVICE, args);
     tool.CloseInput();
     return tool.WaitForExit();
+}
+
+using test::IsLink;
+using test::ModeOf;
+
+// The folder and files the tool makes are the user's alone, whatever the umask lets
+// through: they hold the totals and the passwords.
+TEST(ServiceTool, MakesTheProfileTheOwnersAlone) {
+    test::TempFolder folder;
+    const mode_t old = umask(022);
+    const std::optional<int> code = RunTool({folder.file("new/profile"), "add", "isp"});
+    umask(old);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(ModeOf(folder.file("new")), 0700u);
+    EXPECT_EQ(ModeOf(folder.file("new/profile")), 0700u);
+    EXPECT_EQ(ModeOf(folder.file("new/profile/element_raslist")), 0600u);
+    EXPECT_EQ(ModeOf(folder.file("new/profile/profile_mainform")), 0600u);
+    // A profile the user opened to others stays so.
+    chmod(folder.file("new/profile/profile_mainform").c_str(), 0640);
+    ASSERT_EQ(RunTool({folder.file("new/profile"), "add", "other"}), 0);
+    EXPECT_EQ(ModeOf(folder.file("new/profile/profile_mainform")), 0640u);
+}
+
+// Adding a service keeps every stored line it cannot read as a service, byte for byte.
+TEST(ServiceTool, AddKeepsDamagedLines) {
+    using namespace std::string_literals;
+    const std::string two = ScrambleLine("two,u,p,,10,180,10,180,10,240,0,0,0,10,180,0,0");
+    const std::string damaged[] = {"\0"s + two, "a\rb", std::string(1 << 20, 'x')};
+    for (const std::string& bad : damaged) {
+        test::TempFolder folder;
+        ASSERT_FALSE(WriteFileAtomically(folder.file("element_raslist"),
+                                         bad + "\r\n" + two + "\r\n", FileAccess::OwnerOnly));
+        ASSERT_EQ(RunTool({folder.path(), "add", "one"}), 0);
+        const std::string file = ReadWholeFile(folder.file("element_raslist")).value_or("");
+        EXPECT_NE(file.find("\r\n" + two + "\r\n" + bad + "\r\n"), std::string::npos)
+            << bad.substr(0, 8);
+        servicelist list(folder.file("element_raslist"));
+        list.Load();
+        EXPECT_EQ(list.count(), 2);
+    }
+}
+
+// A list kept in another folder through a link stays a link, and its target takes the
+// new service.
+TEST(ServiceTool, AddWritesThroughALinkIntoAnotherFolder) {
+    test::TempFolder profile;
+    test::TempFolder synced;
+    ASSERT_EQ(symlink(synced.file("raslist").c_str(), profile.file("element_raslist").c_str()), 0);
+    ASSERT_EQ(RunTool({profile.path(), "add", "one"}), 0);
+    ASSERT_EQ(RunTool({profile.path(), "add", "two"}), 0);
+    EXPECT_TRUE(IsLink(profile.file("element_raslist")));
+    servicelist list(synced.file("raslist"));
+    list.Load();
+    EXPECT_EQ(list.count(), 2);
 }
 
 // The arguments are checked before anything is made or read.
