@@ -17,8 +17,8 @@
 #include "platform/xcbwindowsystem.h"
 #include "tariff/servicelist.h"
 #include "tests/support/childprocess.h"
-#include "tests/support/otheruser.h"
 #include "tests/support/mountnamespace.h"
+#include "tests/support/otheruser.h"
 #include "tests/support/processmemory.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/waituntil.h"
@@ -102,6 +102,13 @@ protected:
     std::string Installed() {
         const std::string bin = folder.path() + "prefix/bin/";
         EXPECT_TRUE(MakeFolders(bin) && MakeFolders(DataFolder(bin)));
+        // As an installation's folders are: anyone may run what is in them.
+        for (const std::string& f : {folder.path() + "prefix", bin, DataFolder(bin)}) {
+            std::filesystem::permissions(
+                f, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                       std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                       std::filesystem::perms::others_exec);
+        }
         std::filesystem::copy_file(program, bin + "zimoprogramtest");
         return bin + "zimoprogramtest";
     }
@@ -512,7 +519,7 @@ TEST_F(ProgramOptions, AutostartIsAddedForThisProgramAndRemoved) {
 }
 
 TEST_F(ProgramOptions, AnAutostartEntryThatIsNotOursIsKeptAndToldWithCodeOne) {
-    const std::string entry = folder.path() + "config/autostart/zimo.desktop";
+    const std::string entry = folder.path() + "config/autostart/" ZIMO_APP_ID ".desktop";
     const std::string text = "[Desktop Entry]\nType=Application\nName=Zimo\nExec=/opt/mine\n";
     ASSERT_TRUE(MakeFolders(folder.path() + "config/autostart"));
     ASSERT_FALSE(WriteFileAtomically(entry, text));

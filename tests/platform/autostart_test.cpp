@@ -97,7 +97,7 @@ TEST_F(AutostartTest, AnEntryWithoutTheMarkIsLeftAndWhatItStartsIsTold) {
     for (const std::string& text : {other, other + "X-Zimo-Autostart=false\r\n"}) {
         ASSERT_TRUE(MakeFolders(temp.path() + "config/autostart"));
         ASSERT_FALSE(WriteFileAtomically(Entry(), text));
-        const WriteError error = RemoveAutostartEntry("zimo");
+        const WriteError error = RemoveAutostartEntry(kId);
         ASSERT_TRUE(error);
         EXPECT_NE(error->find(Entry()), std::string::npos) << *error;
         EXPECT_NE(error->find("/usr/local/bin/mine --quiet"), std::string::npos) << *error;
