@@ -383,7 +383,7 @@ void MonitorCore::ConnectedTick() {
     currentteltime = now.monotonic - dialstarttime;
     settings.totalteltime = SaturatingAdd(settings.totalteltime, currentteltime - lastteltime);
     lastteltime = currentteltime;
-    TelephoneTick(telephone, tariff, band, currentteltime);
+    TelephoneTick(telephone, tariff, now.local, currentteltime);
 
     currentprovidertime = now.monotonic - providerstarttime;
     settings.totalprovidertime =
