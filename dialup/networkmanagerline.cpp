@@ -14,15 +14,8 @@ namespace zimo {
 
 namespace {
 
-// The dial's steps in their order; NetworkManager's states each stand for one of them.
-constexpr int Steps[] = {rasstate::OpenPort,
-                         rasstate::PortOpened,
-                         rasstate::ConnectDevice,
-                         rasstate::DeviceConnected,
-                         rasstate::AllDevicesConnected,
-                         rasstate::Authenticate,
-                         rasstate::Authenticated,
-                         rasstate::Connected};
+// The dial's steps (rasstate::DialSteps): NetworkManager's states each stand for one.
+constexpr auto& Steps = rasstate::DialSteps;
 constexpr std::size_t PortOpenedStep = 1;
 constexpr std::size_t ConnectedStep = std::size(Steps) - 1;
 
@@ -60,8 +53,9 @@ NetworkManagerLine::~NetworkManagerLine() {
     HangUp(handle_);
 }
 
-int NetworkManagerLine::Fail(int error, std::string text) {
+int NetworkManagerLine::Fail(int error, DialFault fault, std::string text) {
     lastErrorText_ = std::move(text);
+    lastFault_ = fault;
     return error;
 }
 
@@ -70,7 +64,7 @@ int NetworkManagerLine::EnumEntries(std::vector<std::string>& names, std::size_t
     std::vector<NmConnection> found;
     std::string text;
     if (const int error = ListDialledConnections(bus_, found, text); error != 0) {
-        return Fail(error, text);
+        return Fail(error, DialFault::Transient, text);
     }
     for (const NmConnection& c : found) {
         if (names.size() == capacity) {
@@ -85,13 +79,13 @@ int NetworkManagerLine::Dial(const DialParams& params, QObject* notifier, DialHa
     std::vector<NmConnection> found;
     std::string text;
     if (ListDialledConnections(bus_, found, text) != 0) {
-        return Fail(raserror::DeviceError, text);
+        return Fail(raserror::DeviceError, DialFault::Transient, text);
     }
     const auto entry = std::find_if(found.begin(), found.end(), [&](const NmConnection& c) {
         return c.id == params.entryName;
     });
     if (entry == found.end()) {
-        return Fail(raserror::CannotFindEntry,
+        return Fail(raserror::CannotFindEntry, DialFault::NoEntry,
                     "NetworkManager has no dial-up connection \"" + params.entryName + "\".");
     }
     // The redial number is not used: NetworkManager dials the number of its connection.
@@ -103,6 +97,7 @@ int NetworkManagerLine::Dial(const DialParams& params, QObject* notifier, DialHa
     reached_ = 0;
     connected_ = ended_ = false;
     lastErrorText_.clear();
+    lastFault_ = DialFault::Unknown;
     counters_.SetInterface({});
     counters_.SetConnectSpeed(0);
     status_ = DialStatus{rasstate::OpenPort, 0, DeviceTypeOf(entry_.type), entry_.id};
@@ -115,7 +110,7 @@ int NetworkManagerLine::Dial(const DialParams& params, QObject* notifier, DialHa
             std::make_unique<NmSecretAgent>(bus_, entry_.path, params.userName, params.password);
         if (!agent_->Register(text)) {
             agent_.reset();
-            return Fail(raserror::DeviceError, text);
+            return Fail(raserror::DeviceError, DialFault::Transient, text);
         }
     }
     handle_ = ++lastHandle_;
@@ -213,19 +208,24 @@ void NetworkManagerLine::ActivationRefused(const QDBusMessage& reply) {
     std::string text = "NetworkManager did not activate \"" + entry_.id +
                        "\": " + reply.errorMessage().toStdString();
     int error = raserror::DeviceError;
+    DialFault fault = DialFault::Transient;
     if (ErrorNamed(reply, ".PermissionDenied")) {
         // Dialling again would be refused again, as a refused login is.
         error = raserror::AuthenticationFailure;
+        fault = DialFault::LoginRefused;
         text += " This user may not control network connections (polkit).";
     } else if (ErrorNamed(reply, ".UnknownConnection")) {
         error = raserror::CannotFindEntry;
+        fault = DialFault::NoEntry;
     } else if (ErrorNamed(reply, ".UnknownDevice") ||
                ErrorNamed(reply, ".ConnectionNotAvailable")) {
-        error = raserror::PortNotAvailable;
+        // No device that can carry the connection: its modem is not there.
+        error = raserror::DeviceNotFound;
+        fault = DialFault::NoDevice;
     } else if (!NmRunning(bus_)) {
         text = "NetworkManager stopped while it was asked to dial.";
     }
-    EndWith(error, text);
+    EndWith(error, fault, text);
 }
 
 // The device NetworkManager dials on: it knows best, and the candidate stands in until it
@@ -309,7 +309,7 @@ void NetworkManagerLine::DeviceState(std::uint32_t state, std::uint32_t reason) 
 void NetworkManagerLine::OnStopped() {
     if (handle_ != 0 && !ended_) {
         EndWith(connected_ ? raserror::RemoteDisconnection : raserror::DeviceError,
-                "NetworkManager stopped.");
+                DialFault::Transient, "NetworkManager stopped.");
     }
 }
 
@@ -318,12 +318,12 @@ void NetworkManagerLine::End(NmReasonKind kind, std::uint32_t reason) {
         return;
     }
     NmFailure f = connected_ ? LineDrop(kind, reason) : DialFailure(kind, reason);
-    EndWith(f.error, std::move(f.text));
+    EndWith(f.error, f.fault, std::move(f.text));
 }
 
-void NetworkManagerLine::EndWith(int error, std::string text) {
+void NetworkManagerLine::EndWith(int error, DialFault fault, std::string text) {
     ended_ = true;
-    lastErrorText_ = std::move(text);
+    Fail(error, fault, std::move(text));
     agent_.reset();
     if (connected_) {
         // The line dropped: the next status poll finds it gone.

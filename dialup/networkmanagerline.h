@@ -38,9 +38,10 @@ public:
     int EnumEntries(std::vector<std::string>& names, std::size_t capacity) override;
     TrafficCounters& Traffic() override { return counters_; }
     std::string LastErrorText() const override { return lastErrorText_; }
+    DialFault LastFault() const override { return lastFault_; }
 
 private:
-    int Fail(int error, std::string text);
+    int Fail(int error, DialFault fault, std::string text);
     void Report(int state, int error = 0);
     void Advance(std::size_t step);
     void Activated(DialHandle handle, const QDBusMessage& reply);
@@ -52,7 +53,7 @@ private:
     void OnDeviceState(const QDBusMessage& signal);
     void OnStopped();
     void End(NmReasonKind kind, std::uint32_t reason);
-    void EndWith(int error, std::string text);
+    void EndWith(int error, DialFault fault, std::string text);
     void ReadLink();
     void Subscribe();
 
@@ -82,6 +83,7 @@ private:
     bool connected_ = false;
     bool ended_ = false;
     std::string lastErrorText_;
+    DialFault lastFault_ = DialFault::Unknown;
 };
 
 } // namespace zimo

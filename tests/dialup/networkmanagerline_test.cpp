@@ -122,24 +122,31 @@ TEST_F(NetworkManagerTest, EmptyLoginLeavesTheConnectionsOwnSecretsInUse) {
 // NetworkManager's reasons, the device's first, else the connection's, name the error. A
 // step with "!" comes before NetworkManager has answered the activation.
 TEST_F(NetworkManagerTest, FailuresEndTheDialWithTheirErrorAndSayWhy) {
+    constexpr auto Transient = DialFault::Transient;
     struct Case {
         const char* name;
         const char* script;
         int error;
+        DialFault fault; // whether a redial may get through
         const char* saying;
     };
     const Case cases[] = {
-        {"busy", "dev:40 dev:50 dev:120:23 ac:4:3", 676, "busy"},
-        {"no answer", "dev:40 dev:50 dev:120:26 ac:4:3", 678, "answer"},
-        {"no carrier", "dev:40 dev:50 dev:120:25 ac:4:3", 679, "carrier"},
-        {"no dial tone", "dev:40 dev:50 dev:120:24 ac:4:3", 680, "dial tone"},
-        {"PPP refused the login", "dev:40 dev:50 dev:70 dev:120:14 ac:4:3", 691, "login"},
-        {"login failed", "dev:40 dev:50 ac:4:10", 691, "login"},
-        {"connection timed out", "dev:40 ac:4:6", 678, "timed out"},
-        {"modem gone", "dev:40 dev:50 dev:120:43 ac:4:3", 633, "modem was not found"},
-        {"unknown reason", "dev:40 dev:120:9999 ac:4:3", 651, "9999"},
-        {"busy at once", "!dev:40 !dev:120:23 !ac:4:3", 676, "busy"},
-        {"login failed at once", "!ac:4:10", 691, "login"},
+        {"busy", "dev:40 dev:50 dev:120:23 ac:4:3", 676, Transient, "busy"},
+        {"no answer", "dev:40 dev:50 dev:120:26 ac:4:3", 678, Transient, "answer"},
+        {"no carrier", "dev:40 dev:50 dev:120:25 ac:4:3", 679, Transient, "carrier"},
+        {"no dial tone", "dev:40 dev:50 dev:120:24 ac:4:3", 680, Transient, "dial tone"},
+        {"PPP refused the login", "dev:40 dev:50 dev:70 dev:120:14 ac:4:3", 691,
+         DialFault::LoginRefused, "login"},
+        {"login failed", "dev:40 dev:50 ac:4:10", 691, DialFault::LoginRefused, "login"},
+        {"connection timed out", "dev:40 ac:4:6", 678, Transient, "timed out"},
+        {"modem gone", "dev:40 dev:50 dev:120:43 ac:4:3", 608, DialFault::NoDevice,
+         "modem was not found"},
+        {"no SIM", "dev:40 dev:120:45 ac:4:3", 651, DialFault::NoSim, "no SIM card"},
+        {"PIN refused", "dev:40 dev:120:34 ac:4:3", 651, DialFault::PinRefused, "PIN"},
+        {"connection removed", "dev:40 ac:4:11", 623, DialFault::NoEntry, "removed"},
+        {"unknown reason", "dev:40 dev:120:9999 ac:4:3", 651, Transient, "9999"},
+        {"busy at once", "!dev:40 !dev:120:23 !ac:4:3", 676, Transient, "busy"},
+        {"login failed at once", "!ac:4:10", 691, DialFault::LoginRefused, "login"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,6 +156,7 @@ TEST_F(NetworkManagerTest, FailuresEndTheDialWithTheirErrorAndSayWhy) {
         ASSERT_TRUE(Failed());
         test::Drain();
         EXPECT_EQ(errors, std::vector<int>{c.error});
+        EXPECT_EQ(ras->LastFault(), c.fault);
         EXPECT_NE(ras->ConnectState(), 8192);
         EXPECT_THAT(line->LastErrorText(), HasSubstr(c.saying));
         ras->Disconnect();
@@ -272,7 +280,7 @@ TEST_F(NetworkManagerTest, RefusedActivationFailsWithAnErrorTheMonitorActsOn) {
     const Case cases[] = {
         // A refusal by polkit ends the redials, as a refused login does.
         {"org.freedesktop.NetworkManager.PermissionDenied", 691, "polkit"},
-        {"org.freedesktop.NetworkManager.UnknownDevice", 633, "No suitable device"},
+        {"org.freedesktop.NetworkManager.UnknownDevice", 608, "No suitable device"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
