@@ -5,6 +5,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
+#include <QTimer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -183,24 +184,45 @@ TEST_F(NetworkManagerTest, LineThatGoesDownWhileConnectedIsARemoteDisconnection)
 }
 
 TEST_F(NetworkManagerTest, HangUpDeactivatesTheConnectionAndTheAgent) {
-    struct Case {
-        const char* name;
-        bool waitforconnected;
-        int activation;
+    ASSERT_EQ(ras->Connect(), 0);
+    ASSERT_TRUE(Connected());
+    ras->Disconnect();
+    EXPECT_TRUE(mock.WaitForEvent("deactivate " + Active(1)));
+    EXPECT_TRUE(test::WaitFor([&] { return mock.Events().filter("unregister").size() == 1; }));
+    EXPECT_EQ(ras->StatusText(), "disconnect");
+
+    // At once: before NetworkManager is even asked, so nothing is activated.
+    ASSERT_EQ(ras->Connect(), 0);
+    ras->Disconnect();
+    states.clear();
+    ASSERT_EQ(ras->Connect(), 0);
+    ASSERT_TRUE(test::WaitFor([this] { return !states.empty() && states.back() == 8192; }));
+    const auto starting = [this](const QString& start) {
+        const QStringList events = mock.Events();
+        return std::count_if(events.begin(), events.end(),
+                             [&](const QString& e) { return e.startsWith(start); });
     };
-    // At once: before NetworkManager has even named the active connection.
-    for (const Case& c : {Case{"connected", true, 1}, Case{"at once", false, 2}}) {
-        SCOPED_TRACE(c.name);
-        ASSERT_EQ(ras->Connect(), 0);
-        if (c.waitforconnected) {
-            ASSERT_TRUE(Connected());
-        }
-        ras->Disconnect();
-        EXPECT_TRUE(mock.WaitForEvent("deactivate " + Active(c.activation)));
-        EXPECT_TRUE(test::WaitFor(
-            [&] { return mock.Events().filter("unregister").size() == c.activation; }));
-        EXPECT_EQ(ras->StatusText(), "disconnect");
-    }
+    EXPECT_EQ(starting("activate "), 2);
+    EXPECT_EQ(starting("register "), 2);
+}
+
+// A NetworkManager that does not answer holds nothing up: the dial returns at once, the
+// event loop runs on, and the dial fails once the call has had its time-out.
+TEST_F(NetworkManagerTest, NetworkManagerThatDoesNotAnswerFailsTheDialWithoutHoldingUp) {
+    mock.Freeze();
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(50);
+    ASSERT_EQ(ras->Connect(), 0);
+    const int atReturn = ticks;
+    EXPECT_TRUE(test::WaitFor([this] { return !errors.empty(); }, 20000));
+    mock.Thaw();
+    EXPECT_EQ(atReturn, 0);
+    EXPECT_GE(ticks, 40); // a 5 s time-out, the timer firing all along
+    EXPECT_EQ(errors, std::vector<int>{651});
+    EXPECT_EQ(ras->LastFault(), DialFault::Transient); // it may answer the next dial
+    EXPECT_THAT(line->LastErrorText(), HasSubstr("NetworkManager"));
 }
 
 // The agent hands the password to NetworkManager for the dialled connection only.

@@ -64,6 +64,24 @@ TEST_F(NetworkManagerMonitorTest, BusyLineIsDialledAgain) {
     EXPECT_EQ(view.statuses, (Strings{"Wait", "Dialing", "Closed", "Wait", "Dialing", "Closed"}));
 }
 
+// A NetworkManager that does not answer leaves the monitor running: the panels animate
+// while the dial waits for its answer, and the dial that times out is dialled again.
+TEST_F(NetworkManagerMonitorTest, NetworkManagerThatDoesNotAnswerHoldsNothingUp) {
+    Boot();
+    mock.Freeze();
+    core->ConnectCommand();
+    EXPECT_EQ(Dials(), 1u);
+    const int animations = view.animations;
+    ASSERT_TRUE(WaitFor([this] { return core->rascontroler().ConnectionHandle() == 0; }, 20000));
+    mock.Thaw();
+    EXPECT_GE(view.animations - animations, 40); // 33 ms a step, for about 5 s
+    EXPECT_TRUE(core->wantconnection);           // it may answer the next time
+    EXPECT_TRUE(dialfaults.empty());
+    Second(); // closed, the wait, and the next dial
+    EXPECT_EQ(Dials(), 2u);
+    core->DisconnectCommand();
+}
+
 // The connection was renamed: every dial would fail at once, so the first one ends them.
 TEST_F(NetworkManagerMonitorTest, ConnectionThatIsGoneEndsTheRedialsAndSaysWhy) {
     mock.SetScript(mobile, "dev:40 dev:50 dev:120:45 ac:4:3"); // no SIM card

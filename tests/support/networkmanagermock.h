@@ -68,10 +68,19 @@ public:
         if (!process_) {
             return;
         }
+        Thaw();
         process_->Signal(SIGTERM);
         process_->WaitForExit();
         process_.reset();
         WaitFor([this] { return !Owned(); });
+    }
+
+    // Stops the mock as a hung NetworkManager stops: it takes calls and answers none.
+    void Freeze() { process_->Signal(SIGSTOP); }
+    void Thaw() {
+        if (process_) {
+            process_->Signal(SIGCONT);
+        }
     }
 
     QString AddConnection(const QString& id, const QString& type, const QString& bluetooth = {}) {
