@@ -219,7 +219,7 @@ TEST_F(NetworkManagerTest, NetworkManagerThatDoesNotAnswerFailsTheDialWithoutHol
     EXPECT_TRUE(test::WaitFor([this] { return !errors.empty(); }, 20000));
     mock.Thaw();
     EXPECT_EQ(atReturn, 0);
-    EXPECT_GE(ticks, 40); // a 5 s time-out, the timer firing all along
+    EXPECT_GE(ticks, 40) << line->LastErrorText(); // a 5 s time-out, the timer firing all along
     EXPECT_EQ(errors, std::vector<int>{651});
     EXPECT_EQ(ras->LastFault(), DialFault::Transient); // it may answer the next dial
     EXPECT_THAT(line->LastErrorText(), HasSubstr("NetworkManager"));
