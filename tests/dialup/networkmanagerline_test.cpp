@@ -209,7 +209,7 @@ TEST_F(NetworkManagerTest, HangUpDeactivatesTheConnectionAndTheAgent) {
 // A NetworkManager that does not answer holds nothing up: the dial returns at once, the
 // event loop runs on, and the dial fails once the call has had its time-out.
 TEST_F(NetworkManagerTest, NetworkManagerThatDoesNotAnswerFailsTheDialWithoutHoldingUp) {
-    mock.Freeze();
+    ASSERT_TRUE(mock.Freeze());
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });

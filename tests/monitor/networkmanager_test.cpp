@@ -68,7 +68,7 @@ TEST_F(NetworkManagerMonitorTest, BusyLineIsDialledAgain) {
 // while the dial waits for its answer, and the dial that times out is dialled again.
 TEST_F(NetworkManagerMonitorTest, NetworkManagerThatDoesNotAnswerHoldsNothingUp) {
     Boot();
-    mock.Freeze();
+    ASSERT_TRUE(mock.Freeze());
     core->ConnectCommand();
     EXPECT_EQ(Dials(), 1u);
     const int animations = view.animations;
