@@ -8,12 +8,15 @@
 namespace zimo {
 
 std::string GroupDigits(std::string digits) {
+    // A sign stays in front of the first group: "-1,234", never "-,123".
+    const std::string sign = !digits.empty() && digits.front() == '-' ? "-" : "";
+    digits.erase(0, sign.size());
     std::string result;
     while (digits.size() > 3) {
         result = "," + digits.substr(digits.size() - 3) + result;
         digits.resize(digits.size() - 3);
     }
-    return digits + result;
+    return sign + digits + result;
 }
 
 int SplitFields(const std::string& s, char separator, int maximum, FieldArray& parts) {

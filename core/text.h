@@ -9,7 +9,7 @@ namespace zimo {
 // The fields of one separated line. Callers start with all texts empty.
 using FieldArray = std::array<std::string, 24>;
 
-// "1234567" -> "1,234,567".
+// "1234567" -> "1,234,567"; "-1234" -> "-1,234".
 std::string GroupDigits(std::string digits);
 
 // Splits s at separator into at most 24 parts (maximum -1: no limit; otherwise part

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
 #include <algorithm>
 #include <iterator>
 
@@ -14,15 +13,8 @@ namespace zimo {
 
 namespace {
 
-// The dial's steps in their order; NetworkManager's states each stand for one of them.
-constexpr int Steps[] = {rasstate::OpenPort,
-                         rasstate::PortOpened,
-                         rasstate::ConnectDevice,
-                         rasstate::DeviceConnected,
-                         rasstate::AllDevicesConnected,
-                         rasstate::Authenticate,
-                         rasstate::Authenticated,
-                         rasstate::Connected};
+// The dial's steps (rasstate::DialSteps): NetworkManager's states each stand for one.
+constexpr auto& Steps = rasstate::DialSteps;
 constexpr std::size_t PortOpenedStep = 1;
 constexpr std::size_t ConnectedStep = std::size(Steps) - 1;
 
@@ -60,8 +52,9 @@ NetworkManagerLine::~NetworkManagerLine() {
     HangUp(handle_);
 }
 
-int NetworkManagerLine::Fail(int error, std::string text) {
+int NetworkManagerLine::Fail(int error, DialFault fault, std::string text) {
     lastErrorText_ = std::move(text);
+    lastFault_ = fault;
     return error;
 }
 
@@ -70,7 +63,7 @@ int NetworkManagerLine::EnumEntries(std::vector<std::string>& names, std::size_t
     std::vector<NmConnection> found;
     std::string text;
     if (const int error = ListDialledConnections(bus_, found, text); error != 0) {
-        return Fail(error, text);
+        return Fail(error, DialFault::Transient, text);
     }
     for (const NmConnection& c : found) {
         if (names.size() == capacity) {
@@ -81,58 +74,106 @@ int NetworkManagerLine::EnumEntries(std::vector<std::string>& names, std::size_t
     return 0;
 }
 
+// Nothing here waits for NetworkManager: each step is a call whose answer comes through
+// the event loop, and a NetworkManager that does not answer fails the dial once the call
+// has had its time-out.
 int NetworkManagerLine::Dial(const DialParams& params, QObject* notifier, DialHandle& handle) {
-    std::vector<NmConnection> found;
-    std::string text;
-    if (ListDialledConnections(bus_, found, text) != 0) {
-        return Fail(raserror::DeviceError, text);
-    }
-    const auto entry = std::find_if(found.begin(), found.end(), [&](const NmConnection& c) {
-        return c.id == params.entryName;
-    });
-    if (entry == found.end()) {
-        return Fail(raserror::CannotFindEntry,
-                    "NetworkManager has no dial-up connection \"" + params.entryName + "\".");
+    if (!NmRunning(bus_)) { // the bus answers this, not NetworkManager
+        return Fail(raserror::DeviceError, DialFault::Transient,
+                    "NetworkManager is not running on the system bus.");
     }
     // The redial number is not used: NetworkManager dials the number of its connection.
     HangUp(handle_);
-    entry_ = *entry;
+    entry_ = NmConnection{params.entryName, {}, {}};
     activePath_.clear();
     devicePath_.clear();
+    candidate_.clear();
     held_.clear();
+    resolved_ = readingLink_ = false;
     reached_ = 0;
     connected_ = ended_ = false;
     lastErrorText_.clear();
+    lastFault_ = DialFault::Unknown;
     counters_.SetInterface({});
     counters_.SetConnectSpeed(0);
-    status_ = DialStatus{rasstate::OpenPort, 0, DeviceTypeOf(entry_.type), entry_.id};
-    // Known before the dial, its state changes are followed from the first one on.
-    LearnDevice(CandidateDevice(bus_, QString::fromStdString(entry_.path)));
-    Subscribe();
+    status_ = DialStatus{rasstate::OpenPort, 0, DeviceTypeOf({}), entry_.id};
+    agent_.reset();
     if (!params.password.empty()) {
         // Without a password the connection's own secrets stay in use.
         agent_ =
-            std::make_unique<NmSecretAgent>(bus_, entry_.path, params.userName, params.password);
-        if (!agent_->Register(text)) {
-            agent_.reset();
-            return Fail(raserror::DeviceError, text);
-        }
+            std::make_unique<NmSecretAgent>(bus_, std::string(), params.userName, params.password);
     }
     handle_ = ++lastHandle_;
     handle = handle_;
     notifier_ = notifier;
-    const QDBusPendingCall call = bus_.asyncCall(NmCall(
-        NmPath, NmInterface, "ActivateConnection",
-        {QVariant::fromValue(QDBusObjectPath(QString::fromStdString(entry_.path))),
-         QVariant::fromValue(QDBusObjectPath("/")), QVariant::fromValue(QDBusObjectPath("/"))}));
-    auto* watcher = new QDBusPendingCallWatcher(call, &calls_);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &calls_,
-                     [this, h = handle_](QDBusPendingCallWatcher* w) {
-                         w->deleteLater();
-                         Activated(h, w->reply());
-                     });
+    Subscribe();
     Advance(0);
+    ListDialledConnectionsLater(
+        bus_, &calls_,
+        [this, h = handle_](int error, const std::vector<NmConnection>& found,
+                            const std::string& text) { Listed(h, error, found, text); });
     return 0;
+}
+
+bool NetworkManagerLine::Current(DialHandle handle) const {
+    return handle != 0 && handle == handle_ && !ended_;
+}
+
+void NetworkManagerLine::Listed(DialHandle handle, int error,
+                                const std::vector<NmConnection>& found, const std::string& text) {
+    if (!Current(handle)) {
+        return;
+    }
+    if (error != 0) {
+        EndWith(raserror::DeviceError, DialFault::Transient, text);
+        return;
+    }
+    const auto entry = std::find_if(found.begin(), found.end(),
+                                    [&](const NmConnection& c) { return c.id == entry_.id; });
+    if (entry == found.end()) {
+        EndWith(raserror::CannotFindEntry, DialFault::NoEntry,
+                "NetworkManager has no dial-up connection \"" + entry_.id + "\".");
+        return;
+    }
+    entry_ = *entry;
+    status_.deviceType = DeviceTypeOf(entry_.type);
+    // The device it will dial on, in case NetworkManager drops the active connection
+    // before it has said which device carries it.
+    CandidateDeviceLater(bus_, QString::fromStdString(entry_.path), &calls_,
+                         [this, handle](const QString& device) {
+                             if (Current(handle)) {
+                                 candidate_ = device;
+                                 Prepared(handle);
+                             }
+                         });
+}
+
+void NetworkManagerLine::Prepared(DialHandle handle) {
+    if (!agent_) {
+        Activate(handle);
+        return;
+    }
+    // The agent must be there before NetworkManager asks for the secrets.
+    agent_->SetConnection(entry_.path);
+    agent_->Register([this, handle](bool ok, const std::string& why) {
+        if (!Current(handle)) {
+            return;
+        }
+        if (!ok) {
+            EndWith(raserror::DeviceError, DialFault::Transient, why);
+            return;
+        }
+        Activate(handle);
+    });
+}
+
+void NetworkManagerLine::Activate(DialHandle handle) {
+    CallLater(bus_,
+              NmCall(NmPath, NmInterface, "ActivateConnection",
+                     {QVariant::fromValue(QDBusObjectPath(QString::fromStdString(entry_.path))),
+                      QVariant::fromValue(QDBusObjectPath("/")),
+                      QVariant::fromValue(QDBusObjectPath("/"))}),
+              &calls_, [this, handle](const QDBusMessage& reply) { Activated(handle, reply); });
 }
 
 void NetworkManagerLine::Subscribe() {
@@ -170,8 +211,8 @@ void NetworkManagerLine::Advance(std::size_t step) {
     }
     for (; reached_ <= step && reached_ < std::size(Steps); ++reached_) {
         if (reached_ == ConnectedStep) {
-            ReadLink();
-            connected_ = true;
+            ReadLink(); // which reports the connection once it knows the link
+            return;
         }
         Report(Steps[reached_]);
     }
@@ -195,9 +236,52 @@ void NetworkManagerLine::Activated(DialHandle handle, const QDBusMessage& reply)
         return;
     }
     activePath_ = reply.arguments().constFirst().value<QDBusObjectPath>().path();
-    LearnDevice(
-        FirstPath(ReadProperty(bus_, NmService, activePath_, NmActiveInterface, "Devices")));
-    // What came before the answer, in its order; what comes after is in the queue behind it.
+    ReadPropertyLater(bus_, NmService, activePath_, NmActiveInterface, "Devices", &calls_,
+                      [this, handle](const QVariant& devices) {
+                          if (Current(handle)) {
+                              const QString device = FirstPath(devices);
+                              Resolved(device.isEmpty() ? candidate_ : device);
+                          }
+                      });
+}
+
+void NetworkManagerLine::ActivationRefused(const QDBusMessage& reply) {
+    std::string text = "NetworkManager did not activate \"" + entry_.id +
+                       "\": " + reply.errorMessage().toStdString();
+    int error = raserror::DeviceError;
+    DialFault fault = DialFault::Transient;
+    if (ErrorNamed(reply, ".PermissionDenied")) {
+        // Dialling again would be refused again, as a refused login is.
+        error = raserror::AuthenticationFailure;
+        fault = DialFault::LoginRefused;
+        text += " This user may not control network connections (polkit).";
+    } else if (ErrorNamed(reply, ".UnknownConnection")) {
+        error = raserror::CannotFindEntry;
+        fault = DialFault::NoEntry;
+    } else if (ErrorNamed(reply, ".UnknownDevice") ||
+               ErrorNamed(reply, ".ConnectionNotAvailable")) {
+        // No device that can carry the connection: its modem is not there.
+        error = raserror::DeviceNotFound;
+        fault = DialFault::NoDevice;
+    } else if (!NmRunning(bus_)) {
+        text = "NetworkManager stopped while it was asked to dial.";
+    }
+    EndWith(error, fault, text);
+}
+
+// NetworkManager has named the dial's active connection and its device (empty when it
+// did not say): the state changes held until now are taken in their order.
+void NetworkManagerLine::Resolved(const QString& device) {
+    devicePath_ = device;
+    resolved_ = true;
+    if (!devicePath_.isEmpty()) {
+        ReadPropertyLater(bus_, NmService, devicePath_, NmDeviceInterface, "Interface", &calls_,
+                          [this, h = handle_](const QVariant& name) {
+                              if (Current(h) && !name.toString().isEmpty()) {
+                                  status_.deviceName = name.toString().toStdString();
+                              }
+                          });
+    }
     const std::vector<HeldSignal> held = std::move(held_);
     held_.clear();
     for (const HeldSignal& h : held) {
@@ -209,55 +293,45 @@ void NetworkManagerLine::Activated(DialHandle handle, const QDBusMessage& reply)
     }
 }
 
-void NetworkManagerLine::ActivationRefused(const QDBusMessage& reply) {
-    std::string text = "NetworkManager did not activate \"" + entry_.id +
-                       "\": " + reply.errorMessage().toStdString();
-    int error = raserror::DeviceError;
-    if (ErrorNamed(reply, ".PermissionDenied")) {
-        // Dialling again would be refused again, as a refused login is.
-        error = raserror::AuthenticationFailure;
-        text += " This user may not control network connections (polkit).";
-    } else if (ErrorNamed(reply, ".UnknownConnection")) {
-        error = raserror::CannotFindEntry;
-    } else if (ErrorNamed(reply, ".UnknownDevice") ||
-               ErrorNamed(reply, ".ConnectionNotAvailable")) {
-        error = raserror::PortNotAvailable;
-    } else if (!NmRunning(bus_)) {
-        text = "NetworkManager stopped while it was asked to dial.";
-    }
-    EndWith(error, text);
-}
-
-// The device NetworkManager dials on: it knows best, and the candidate stands in until it
-// has said.
-void NetworkManagerLine::LearnDevice(const QString& device) {
-    if (device.isEmpty() || device == devicePath_) {
-        return;
-    }
-    devicePath_ = device;
-    const QString name =
-        ReadProperty(bus_, NmService, devicePath_, NmDeviceInterface, "Interface").toString();
-    if (!name.isEmpty()) {
-        status_.deviceName = name.toStdString();
-    }
-}
-
+// The link's interface and speed, before the connection is reported: the monitor reads
+// the speed when it learns of it.
 void NetworkManagerLine::ReadLink() {
-    LearnDevice(
-        FirstPath(ReadProperty(bus_, NmService, activePath_, NmActiveInterface, "Devices")));
-    if (devicePath_.isEmpty()) {
+    if (readingLink_) {
         return;
     }
-    QString name =
-        ReadProperty(bus_, NmService, devicePath_, NmDeviceInterface, "IpInterface").toString();
-    if (name.isEmpty()) {
-        name =
-            ReadProperty(bus_, NmService, devicePath_, NmDeviceInterface, "Interface").toString();
+    readingLink_ = true;
+    const DialHandle h = handle_;
+    if (devicePath_.isEmpty()) {
+        LinkRead(h);
+        return;
     }
-    counters_.SetInterface(name.toStdString());
-    const QString modem =
-        ReadProperty(bus_, NmService, devicePath_, NmDeviceInterface, "Udi").toString();
-    counters_.SetConnectSpeed(ModemManagerSpeed(bus_, modem));
+    ReadPropertiesLater(bus_, NmService, devicePath_, NmDeviceInterface, &calls_,
+                        [this, h](const QVariantMap& device) {
+                            if (!Current(h)) {
+                                return;
+                            }
+                            QString name = device.value("IpInterface").toString();
+                            if (name.isEmpty()) {
+                                name = device.value("Interface").toString();
+                            }
+                            counters_.SetInterface(name.toStdString());
+                            ModemManagerSpeedLater(bus_, device.value("Udi").toString(), &calls_,
+                                                   [this, h](std::int64_t speed) {
+                                                       if (Current(h)) {
+                                                           counters_.SetConnectSpeed(speed);
+                                                           LinkRead(h);
+                                                       }
+                                                   });
+                        });
+}
+
+void NetworkManagerLine::LinkRead(DialHandle handle) {
+    if (!Current(handle)) {
+        return;
+    }
+    connected_ = true;
+    reached_ = std::size(Steps);
+    Report(rasstate::Connected);
 }
 
 void NetworkManagerLine::OnActiveState(const QDBusMessage& signal) {
@@ -265,7 +339,7 @@ void NetworkManagerLine::OnActiveState(const QDBusMessage& signal) {
     if (handle_ == 0 || ended_ || args.size() < 2) {
         return;
     }
-    if (activePath_.isEmpty()) {
+    if (!resolved_) {
         held_.push_back({true, signal.path(), args.at(0).toUInt(), args.at(1).toUInt()});
     } else if (signal.path() == activePath_) {
         ActiveState(args.at(0).toUInt(), args.at(1).toUInt());
@@ -287,10 +361,10 @@ void NetworkManagerLine::OnDeviceState(const QDBusMessage& signal) {
     if (handle_ == 0 || ended_ || args.size() < 3) {
         return;
     }
-    if (!devicePath_.isEmpty() && signal.path() == devicePath_) {
-        DeviceState(args.at(0).toUInt(), args.at(2).toUInt());
-    } else if (activePath_.isEmpty()) {
+    if (!resolved_) {
         held_.push_back({false, signal.path(), args.at(0).toUInt(), args.at(2).toUInt()});
+    } else if (!devicePath_.isEmpty() && signal.path() == devicePath_) {
+        DeviceState(args.at(0).toUInt(), args.at(2).toUInt());
     }
 }
 
@@ -309,7 +383,7 @@ void NetworkManagerLine::DeviceState(std::uint32_t state, std::uint32_t reason) 
 void NetworkManagerLine::OnStopped() {
     if (handle_ != 0 && !ended_) {
         EndWith(connected_ ? raserror::RemoteDisconnection : raserror::DeviceError,
-                "NetworkManager stopped.");
+                DialFault::Transient, "NetworkManager stopped.");
     }
 }
 
@@ -318,12 +392,12 @@ void NetworkManagerLine::End(NmReasonKind kind, std::uint32_t reason) {
         return;
     }
     NmFailure f = connected_ ? LineDrop(kind, reason) : DialFailure(kind, reason);
-    EndWith(f.error, std::move(f.text));
+    EndWith(f.error, f.fault, std::move(f.text));
 }
 
-void NetworkManagerLine::EndWith(int error, std::string text) {
+void NetworkManagerLine::EndWith(int error, DialFault fault, std::string text) {
     ended_ = true;
-    lastErrorText_ = std::move(text);
+    Fail(error, fault, std::move(text));
     agent_.reset();
     if (connected_) {
         // The line dropped: the next status poll finds it gone.
@@ -344,22 +418,20 @@ int NetworkManagerLine::HangUp(DialHandle handle) {
     connected_ = false;
     agent_.reset();
     if (!activePath_.isEmpty() && !ended_) {
-        const QDBusPendingCall call =
-            bus_.asyncCall(NmCall(NmPath, NmInterface, "DeactivateConnection",
-                                  {QVariant::fromValue(QDBusObjectPath(activePath_))}));
-        auto* watcher = new QDBusPendingCallWatcher(call, &calls_);
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &calls_,
-                         [this](QDBusPendingCallWatcher* w) {
-                             w->deleteLater();
-                             if (w->isError()) {
-                                 lastErrorText_ = "NetworkManager did not hang up: " +
-                                                  w->error().message().toStdString();
-                             }
-                         });
+        CallLater(bus_,
+                  NmCall(NmPath, NmInterface, "DeactivateConnection",
+                         {QVariant::fromValue(QDBusObjectPath(activePath_))}),
+                  &calls_, [this](const QDBusMessage& reply) {
+                      if (reply.type() == QDBusMessage::ErrorMessage) {
+                          lastErrorText_ = "NetworkManager did not hang up: " +
+                                           reply.errorMessage().toStdString();
+                      }
+                  });
     }
     activePath_.clear();
     devicePath_.clear();
     held_.clear();
+    resolved_ = readingLink_ = false;
     return 0;
 }
 

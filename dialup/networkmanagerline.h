@@ -38,22 +38,29 @@ public:
     int EnumEntries(std::vector<std::string>& names, std::size_t capacity) override;
     TrafficCounters& Traffic() override { return counters_; }
     std::string LastErrorText() const override { return lastErrorText_; }
+    DialFault LastFault() const override { return lastFault_; }
 
 private:
-    int Fail(int error, std::string text);
+    int Fail(int error, DialFault fault, std::string text);
     void Report(int state, int error = 0);
     void Advance(std::size_t step);
+    bool Current(DialHandle handle) const;
+    void Listed(DialHandle handle, int error, const std::vector<NmConnection>& found,
+                const std::string& text);
+    void Prepared(DialHandle handle);
+    void Activate(DialHandle handle);
     void Activated(DialHandle handle, const QDBusMessage& reply);
     void ActivationRefused(const QDBusMessage& reply);
-    void LearnDevice(const QString& device);
+    void Resolved(const QString& device);
     void ActiveState(std::uint32_t state, std::uint32_t reason);
     void DeviceState(std::uint32_t state, std::uint32_t reason);
     void OnActiveState(const QDBusMessage& signal);
     void OnDeviceState(const QDBusMessage& signal);
     void OnStopped();
     void End(NmReasonKind kind, std::uint32_t reason);
-    void EndWith(int error, std::string text);
+    void EndWith(int error, DialFault fault, std::string text);
     void ReadLink();
+    void LinkRead(DialHandle handle);
     void Subscribe();
 
     // A state change that came before NetworkManager named the dial's objects.
@@ -77,11 +84,15 @@ private:
     NmConnection entry_;
     QString activePath_; // the active connection of this dial, once NetworkManager named it
     QString devicePath_;
+    QString candidate_; // the device that can carry the entry, as NetworkManager lists it
     std::vector<HeldSignal> held_;
-    std::size_t reached_ = 0; // steps of the dial reported so far
+    bool resolved_ = false;    // the dial's objects are known, and what was held is taken
+    bool readingLink_ = false; // the line is up, and its interface and speed are being read
+    std::size_t reached_ = 0;  // steps of the dial reported so far
     bool connected_ = false;
     bool ended_ = false;
     std::string lastErrorText_;
+    DialFault lastFault_ = DialFault::Unknown;
 };
 
 } // namespace zimo

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,20 @@ QDBusMessage NmCall(const QString& path, const QString& interface, const QString
 // Blocks for the reply, or an error message after the time-out.
 QDBusMessage CallAndWait(const QDBusConnection& bus, const QDBusMessage& call);
 
-// A property of a service's object; invalid when it cannot be read.
-QVariant ReadProperty(const QDBusConnection& bus, const QString& service, const QString& path,
-                      const QString& interface, const QString& name);
+// Calls without waiting: done gets the reply later, from the event loop, or an error
+// message once the call has had its time-out. Nothing comes once context is gone.
+using ReplyFunction = std::function<void(const QDBusMessage& reply)>;
+void CallLater(const QDBusConnection& bus, const QDBusMessage& call, QObject* context,
+               ReplyFunction done);
+
+// A property of a service's object, read that way; invalid when it cannot be read.
+void ReadPropertyLater(const QDBusConnection& bus, const QString& service, const QString& path,
+                       const QString& interface, const QString& name, QObject* context,
+                       std::function<void(const QVariant& value)> done);
+// All properties of an interface of an object, read that way; empty when unreadable.
+void ReadPropertiesLater(const QDBusConnection& bus, const QString& service, const QString& path,
+                         const QString& interface, QObject* context,
+                         std::function<void(const QVariantMap& values)> done);
 
 bool NmRunning(const QDBusConnection& bus);
 
@@ -40,12 +52,15 @@ QList<QString> PathsOf(const QVariant& paths);
 QString FirstPath(const QVariant& paths);
 
 // The one device that NetworkManager lists as able to carry the connection (its object
-// path), or empty when there is none or more than one.
-QString CandidateDevice(const QDBusConnection& bus, const QString& connection);
+// path), read without waiting; empty when there is none or more than one.
+void CandidateDeviceLater(const QDBusConnection& bus, const QString& connection, QObject* context,
+                          std::function<void(const QString& device)> done);
 
 // The downlink speed in bits per second that ModemManager reports for the connected
-// bearer of a modem (its object path, a device's "Udi"); 0 when it reports none.
-std::int64_t ModemManagerSpeed(const QDBusConnection& bus, const QString& modem);
+// bearer of a modem (its object path, a device's "Udi"), read without waiting; 0 when it
+// reports none.
+void ModemManagerSpeedLater(const QDBusConnection& bus, const QString& modem, QObject* context,
+                            std::function<void(std::int64_t speed)> done);
 
 struct NmConnection {
     std::string id;
@@ -60,5 +75,11 @@ bool IsDialledKind(const NmSettings& settings);
 // with a sentence in text.
 int ListDialledConnections(const QDBusConnection& bus, std::vector<NmConnection>& found,
                            std::string& text);
+
+// The same list without waiting: done gets the error code (0), the connections and the
+// sentence.
+using ListFunction =
+    std::function<void(int error, const std::vector<NmConnection>& found, const std::string& text)>;
+void ListDialledConnectionsLater(const QDBusConnection& bus, QObject* context, ListFunction done);
 
 } // namespace zimo

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/diallayer.h"
+
 namespace zimo {
 
 // The numbers of NetworkManager's D-Bus API that its dial layer reads.
@@ -31,6 +33,7 @@ enum class NmReasonKind { Device, Active };
 
 struct NmFailure {
     int error;        // the dial layer's error code
+    DialFault fault;  // whether a redial may get through
     std::string text; // a sentence for LastErrorText
 };
 

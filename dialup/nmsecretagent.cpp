@@ -38,7 +38,8 @@ NmSecretAgent::NmSecretAgent(QDBusConnection bus, const std::string& connectionP
 }
 
 NmSecretAgent::~NmSecretAgent() {
-    if (registered_) {
+    if (asked_) {
+        // Also while its registration is still on its way: it must not outlive the dial.
         bus_.send(NmCall(AgentManagerPath, AgentManagerInterface, "Unregister"));
     }
     if (onBus_) {
@@ -47,21 +48,27 @@ NmSecretAgent::~NmSecretAgent() {
     WipeText(password_);
 }
 
-bool NmSecretAgent::Register(std::string& text) {
+void NmSecretAgent::SetConnection(const std::string& connectionPath) {
+    connectionPath_ = QString::fromStdString(connectionPath);
+}
+
+void NmSecretAgent::Register(std::function<void(bool ok, const std::string& text)> done) {
     onBus_ = bus_.registerVirtualObject(Path, this);
     if (!onBus_) {
-        text = "The secret agent could not be put on the system bus: " +
-               bus_.lastError().message().toStdString();
-        return false;
+        done(false, "The secret agent could not be put on the system bus: " +
+                        bus_.lastError().message().toStdString());
+        return;
     }
-    const QDBusMessage reply = CallAndWait(
-        bus_, NmCall(AgentManagerPath, AgentManagerInterface, "Register", {QString(Identifier)}));
-    registered_ = reply.type() == QDBusMessage::ReplyMessage;
-    if (!registered_) {
-        text = "NetworkManager did not take the secret agent for the password: " +
-               reply.errorMessage().toStdString();
-    }
-    return registered_;
+    asked_ = true;
+    CallLater(bus_,
+              NmCall(AgentManagerPath, AgentManagerInterface, "Register", {QString(Identifier)}),
+              this, [done = std::move(done)](const QDBusMessage& reply) {
+                  const bool ok = reply.type() == QDBusMessage::ReplyMessage;
+                  done(ok, ok ? std::string()
+                              : "NetworkManager did not take the secret agent "
+                                "for the password: " +
+                                    reply.errorMessage().toStdString());
+              });
 }
 
 QString NmSecretAgent::introspect(const QString&) const {

@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
+#include <functional>
 #include <string>
 
 namespace zimo {
@@ -20,9 +21,11 @@ public:
     NmSecretAgent(const NmSecretAgent&) = delete;
     NmSecretAgent& operator=(const NmSecretAgent&) = delete;
 
-    // Puts the agent on the bus and asks NetworkManager to use it; false with a sentence
-    // when it could not.
-    bool Register(std::string& text);
+    // The connection it answers for, once the dial has found it.
+    void SetConnection(const std::string& connectionPath);
+    // Puts the agent on the bus and asks NetworkManager to use it, without waiting for the
+    // answer: done learns whether it could, with a sentence when not.
+    void Register(std::function<void(bool ok, const std::string& text)> done);
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
@@ -38,7 +41,7 @@ private:
     std::string userName_;
     std::string password_;
     bool onBus_ = false;
-    bool registered_ = false;
+    bool asked_ = false; // NetworkManager was asked to use it, and may have done so
 };
 
 } // namespace zimo

@@ -105,15 +105,16 @@ int PppdLine::EnumEntries(std::vector<std::string>& names, std::size_t capacity)
     return 0;
 }
 
-int PppdLine::Fail(int error, std::string text) {
+int PppdLine::Fail(int error, DialFault fault, std::string text) {
     lastErrorText_ = std::move(text);
+    lastFault_ = fault;
     return error;
 }
 
 int PppdLine::Dial(const DialParams& params, QObject* notifier, DialHandle& handle) {
     const std::vector<std::string> peers = Peers();
     if (std::find(peers.begin(), peers.end(), params.entryName) == peers.end()) {
-        return Fail(raserror::CannotFindEntry,
+        return Fail(raserror::CannotFindEntry, DialFault::NoEntry,
                     "pppd has no peer \"" + params.entryName + "\" in " + peersFolder_ + ".");
     }
     const PeerOptions peer =
@@ -125,11 +126,11 @@ int PppdLine::Dial(const DialParams& params, QObject* notifier, DialHandle& hand
     }
     if (!params.phoneNumber.empty()) {
         if (!IsDialString(params.phoneNumber)) {
-            return Fail(raserror::InvalidParameter,
+            return Fail(raserror::InvalidParameter, DialFault::Setup,
                         "The redial number may hold only digits and dial characters.");
         }
         if (peer.connectCommand.find("chat") == std::string::npos) {
-            return Fail(raserror::InvalidParameter,
+            return Fail(raserror::InvalidParameter, DialFault::Setup,
                         "The peer " + params.entryName +
                             " has no chat connect script to take the redial number.");
         }
@@ -140,14 +141,15 @@ int PppdLine::Dial(const DialParams& params, QObject* notifier, DialHandle& hand
     std::unique_ptr<PasswordPipe> password;
     if (!params.password.empty()) {
         if (!peer.loadsPasswordFd) {
-            return Fail(raserror::InvalidParameter,
+            return Fail(raserror::InvalidParameter, DialFault::Setup,
                         "The peer " + params.entryName +
                             " does not load the passwordfd plugin; add \"plugin passwordfd.so\" "
                             "to it, since the password is never put on a command line.");
         }
         password = std::make_unique<PasswordPipe>(params.password);
         if (!password->ok()) {
-            return Fail(raserror::DeviceError, "Could not hand the password to pppd.");
+            return Fail(raserror::DeviceError, DialFault::Transient,
+                        "Could not hand the password to pppd.");
         }
         args << "passwordfd" << QString::number(PasswordFd);
     }
@@ -160,6 +162,7 @@ int PppdLine::Dial(const DialParams& params, QObject* notifier, DialHandle& hand
     chatError_ = 0;
     pending_.clear();
     lastErrorText_.clear();
+    lastFault_ = DialFault::Unknown;
     counters_.SetInterface({});
     counters_.SetConnectSpeed(0);
     status_ = DialStatus{rasstate::OpenPort, 0, "modem",
@@ -186,7 +189,7 @@ int PppdLine::Dial(const DialParams& params, QObject* notifier, DialHandle& hand
     if (!process_->waitForStarted(5000)) {
         process_.reset();
         handle_ = handle = 0;
-        return Fail(raserror::DeviceError,
+        return Fail(raserror::InvalidParameter, DialFault::Setup,
                     "pppd could not be started; is the ppp package installed?");
     }
     Report(rasstate::OpenPort);
@@ -239,7 +242,9 @@ void PppdLine::HandleLine(const std::string& line) {
         break;
     case PppdLogEvent::AuthenticationFailed:
         failed_ = true;
-        Report(rasstate::Authenticate, raserror::AuthenticationFailure);
+        Report(rasstate::Authenticate,
+               Fail(raserror::AuthenticationFailure, DialFault::LoginRefused,
+                    "pppd: the provider refused the user name or password."));
         break;
     case PppdLogEvent::IpUp:
         connected_ = true;
@@ -261,15 +266,15 @@ void PppdLine::HandleLine(const std::string& line) {
 
 void PppdLine::OnFinished(int exitCode, QProcess::ExitStatus status) {
     OnOutput();
-    const int error = PppdExitError(status == QProcess::CrashExit ? 5 : exitCode, chatError_);
+    const PppdExit exit = PppdExitError(status == QProcess::CrashExit ? 5 : exitCode, chatError_);
     process_.release()->deleteLater(); // not from inside its own signal
     if (connected_) {
-        // The line dropped: the next status poll finds it gone.
+        // The line dropped, whatever pppd says of it: the next status poll finds it gone.
         connected_ = false;
         Report(rasstate::Disconnected);
-        status_.error = error;
+        status_.error = Fail(exit.error, DialFault::Transient, exit.text);
     } else if (!failed_) {
-        Report(status_.state, error);
+        Report(status_.state, Fail(exit.error, exit.fault, exit.text));
     }
 }
 

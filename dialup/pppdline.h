@@ -27,6 +27,7 @@ public:
     int EnumEntries(std::vector<std::string>& names, std::size_t capacity) override;
     TrafficCounters& Traffic() override { return counters_; }
     std::string LastErrorText() const override { return lastErrorText_; }
+    DialFault LastFault() const override { return lastFault_; }
 
     // The peers pppd can call: regular files, without dot files and editor backups.
     std::vector<std::string> Peers() const;
@@ -34,7 +35,7 @@ public:
     qint64 ProcessId() const;
 
 private:
-    int Fail(int error, std::string text);
+    int Fail(int error, DialFault fault, std::string text);
     void Report(int state, int error = 0);
     void OnOutput();
     void OnFinished(int exitCode, QProcess::ExitStatus status);
@@ -55,6 +56,7 @@ private:
     int chatError_ = 0;
     std::string pending_; // output not yet ended by a line break
     std::string lastErrorText_;
+    DialFault lastFault_ = DialFault::Unknown;
 };
 
 } // namespace zimo

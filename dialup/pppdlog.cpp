@@ -55,26 +55,51 @@ PppdLogEvent ParsePppdLogLine(const std::string& line) {
     return e;
 }
 
-int PppdExitError(int exitStatus, int chatError) {
-    switch (exitStatus) {
-    case 6: // the serial port is locked
-    case 7: // the serial port could not be opened
-        return raserror::PortNotAvailable;
-    case 8: // the connect script failed
-        return chatError != 0 ? chatError : raserror::NoAnswer;
-    case 10: // negotiation failed
-        return raserror::PppTimeout;
-    case 11: // the peer failed to authenticate
-    case 19: // we failed to authenticate
-        return raserror::AuthenticationFailure;
-    case 0:
-    case 5:  // ended by a signal
-    case 15: // the peer stopped answering
-    case 16: // the modem hung up
-        return raserror::RemoteDisconnection;
-    default:
-        return raserror::DeviceError;
+namespace {
+
+struct ExitRow {
+    int status;
+    int error;
+    DialFault fault; // whether a redial may get through
+    const char* text;
+};
+
+// pppd's exit statuses (its manual's EXIT STATUS); one missing here is a fault of the
+// device that may clear.
+constexpr ExitRow Exits[] = {
+    {0, raserror::RemoteDisconnection, DialFault::Transient, "pppd ended"},
+    {2, raserror::InvalidParameter, DialFault::Setup,
+     "pppd refused its options (the peer file or the options given)"},
+    {3, raserror::InvalidParameter, DialFault::Setup,
+     "pppd is not setuid-root and this user may not run it"},
+    {4, raserror::InvalidParameter, DialFault::Setup, "the kernel has no PPP driver"},
+    {5, raserror::RemoteDisconnection, DialFault::Transient, "pppd was ended by a signal"},
+    {6, raserror::PortNotAvailable, DialFault::Transient,
+     "another program holds the serial port's lock"},
+    {7, raserror::DeviceNotFound, DialFault::NoDevice, "the serial port could not be opened"},
+    {8, raserror::NoAnswer, DialFault::Transient, "the connect script failed"},
+    {9, raserror::InvalidParameter, DialFault::Setup, "the pty command could not be run"},
+    {10, raserror::PppTimeout, DialFault::Transient, "the PPP negotiation failed"},
+    {11, raserror::AuthenticationFailure, DialFault::LoginRefused,
+     "the provider failed to authenticate itself"},
+    {15, raserror::RemoteDisconnection, DialFault::Transient, "the provider stopped answering"},
+    {16, raserror::RemoteDisconnection, DialFault::Transient, "the modem hung up"},
+    {19, raserror::AuthenticationFailure, DialFault::LoginRefused,
+     "the provider refused the user name or password"},
+};
+
+} // namespace
+
+PppdExit PppdExitError(int exitStatus, int chatError) {
+    const std::string status = " (exit status " + std::to_string(exitStatus) + ").";
+    for (const ExitRow& row : Exits) {
+        if (row.status == exitStatus) {
+            // chat's own report says why the connect script failed.
+            const int error = exitStatus == 8 && chatError != 0 ? chatError : row.error;
+            return {error, row.fault, std::string("pppd: ") + row.text + status};
+        }
     }
+    return {raserror::DeviceError, DialFault::Transient, "pppd failed" + status};
 }
 
 PeerOptions ParsePeerOptions(const std::string& text) {

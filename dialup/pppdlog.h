@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/diallayer.h"
+
 namespace zimo {
 
 // What one line of pppd's (or chat's) log tells about the dial.
@@ -26,9 +28,15 @@ struct PppdLogEvent {
 
 PppdLogEvent ParsePppdLogLine(const std::string& line);
 
-// The connection error code for pppd's exit status; chatError is what chat reported
-// (0 when nothing), used when the connect script failed.
-int PppdExitError(int exitStatus, int chatError);
+// What pppd's exit status says of the dial: the connection error code, whether a redial
+// may get through, and a sentence. chatError is what chat reported (0 when nothing),
+// used when the connect script failed.
+struct PppdExit {
+    int error;
+    DialFault fault;
+    std::string text;
+};
+PppdExit PppdExitError(int exitStatus, int chatError);
 
 // What a peers file says, read without running anything.
 struct PeerOptions {

@@ -161,6 +161,11 @@ void TRasControler::Notified(int state, int error) {
     Fire(this->*(row->event));
 }
 
+DialFault TRasControler::LastFault() const {
+    const DialFault fault = layer_.LastFault();
+    return fault != DialFault::Unknown ? fault : raserror::FaultOf(lastError_);
+}
+
 int TRasControler::RefreshStatus() {
     if (handle_ == 0) {
         return 0;

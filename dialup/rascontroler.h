@@ -67,6 +67,8 @@ public:
 
     int ConnectState() const { return connectState_; }
     int LastError() const { return lastError_; }
+    // Whether the last failure can clear by itself: the layer's word, else its code's.
+    DialFault LastFault() const;
     DialHandle ConnectionHandle() const { return handle_; }
     DialLayer& Layer() { return layer_; }
 

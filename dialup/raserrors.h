@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/diallayer.h"
+
 namespace zimo {
 
 // The connection states and error codes the dial layers report, with the numbers of the
@@ -15,12 +17,17 @@ inline constexpr int Authenticate = 5;
 inline constexpr int Authenticated = 14;
 inline constexpr int Connected = 8192;
 inline constexpr int Disconnected = 8193;
+// The steps of a dial that gets through, in their order.
+inline constexpr int DialSteps[] = {
+    OpenPort,     PortOpened,    ConnectDevice, DeviceConnected, AllDevicesConnected,
+    Authenticate, Authenticated, Connected};
 } // namespace rasstate
 
 namespace raserror {
 inline constexpr int InvalidParameter = 87;
 inline constexpr int BufferTooSmall = 603;
 inline constexpr int CannotOpenPhonebook = 621;
+inline constexpr int DeviceNotFound = 608;
 inline constexpr int CannotFindEntry = 623;
 inline constexpr int RemoteDisconnection = 629;
 inline constexpr int PortNotAvailable = 633;
@@ -32,6 +39,35 @@ inline constexpr int NoDialTone = 680;
 inline constexpr int AuthenticationFailure = 691;
 inline constexpr int PppTimeout = 718;
 inline constexpr int NoConnection = 668;
+
+// Which failures can clear by themselves, so that a redial may succeed, and which cannot.
+// An error code missing here counts as one that can.
+struct ErrorFault {
+    int error;
+    DialFault fault;
+};
+inline constexpr ErrorFault ErrorFaults[] = {
+    {InvalidParameter, DialFault::Setup},
+    {DeviceNotFound, DialFault::NoDevice},
+    {CannotFindEntry, DialFault::NoEntry},
+    {AuthenticationFailure, DialFault::LoginRefused},
+    {RemoteDisconnection, DialFault::Transient},
+    {PortNotAvailable, DialFault::Transient}, // another program holds the port
+    {DeviceError, DialFault::Transient},
+    {LineBusy, DialFault::Transient},
+    {NoAnswer, DialFault::Transient},
+    {NoCarrier, DialFault::Transient},
+    {NoDialTone, DialFault::Transient},
+    {PppTimeout, DialFault::Transient},
+};
+constexpr DialFault FaultOf(int error) {
+    for (const ErrorFault& e : ErrorFaults) {
+        if (e.error == error) {
+            return e.fault;
+        }
+    }
+    return DialFault::Transient;
+}
 } // namespace raserror
 
 } // namespace zimo

@@ -8,6 +8,55 @@
 
 namespace zimo {
 
+namespace {
+
+using Fault = SimulatedLineConfig::Fault;
+
+struct FaultRow {
+    Fault fault;
+    const char* name; // in the configuration
+    int state;        // the dial step it fails at; -1: the dial fails at once
+    int error;
+    DialFault kind; // whether a redial may get through
+    const char* text;
+};
+
+// The faults the line can show, and which of them a redial may get past.
+constexpr FaultRow Faults[] = {
+    {Fault::None, "none", -1, 0, DialFault::Transient, ""},
+    {Fault::Busy, "busy", rasstate::ConnectDevice, raserror::LineBusy, DialFault::Transient,
+     "The simulated line is busy."},
+    {Fault::NoAnswer, "noanswer", rasstate::ConnectDevice, raserror::NoAnswer, DialFault::Transient,
+     "The simulated line does not answer."},
+    {Fault::NoCarrier, "nocarrier", rasstate::ConnectDevice, raserror::NoCarrier,
+     DialFault::Transient, "The simulated modem found no carrier."},
+    {Fault::NoDialTone, "nodialtone", rasstate::PortOpened, raserror::NoDialTone,
+     DialFault::Transient, "The simulated modem hears no dial tone."},
+    {Fault::AuthenticationFailure, "auth", rasstate::Authenticate, raserror::AuthenticationFailure,
+     DialFault::LoginRefused, "The simulated provider refused the user name or password."},
+    {Fault::NoEntry, "noentry", -1, raserror::CannotFindEntry, DialFault::NoEntry,
+     "The simulated line has lost its entries."},
+    {Fault::NoDevice, "nodevice", rasstate::OpenPort, raserror::DeviceNotFound, DialFault::NoDevice,
+     "The simulated modem is not plugged in."},
+    {Fault::PinRefused, "pin", rasstate::PortOpened, raserror::DeviceError, DialFault::PinRefused,
+     "The simulated SIM card refused its PIN."},
+};
+
+const FaultRow& RowOf(Fault fault) {
+    for (const FaultRow& row : Faults) {
+        if (row.fault == fault) {
+            return row;
+        }
+    }
+    return Faults[0];
+}
+
+} // namespace
+
+const char* SimulatedFaultName(Fault fault) {
+    return RowOf(fault).name;
+}
+
 SimulatedLineConfig LoadSimulatedLineConfig(const std::string& profileFolder) {
     SimulatedLineConfig c;
     const std::string path = profileFolder + "simulated_line";
@@ -32,12 +81,10 @@ SimulatedLineConfig LoadSimulatedLineConfig(const std::string& profileFolder) {
     }
     c.stepMilliseconds = std::max(0, p.readinteger("stepms", c.stepMilliseconds));
     const std::string fault = p.readstring("fault", "none");
-    if (fault == "busy") {
-        c.fault = SimulatedLineConfig::Fault::Busy;
-    } else if (fault == "noanswer") {
-        c.fault = SimulatedLineConfig::Fault::NoAnswer;
-    } else if (fault == "auth") {
-        c.fault = SimulatedLineConfig::Fault::AuthenticationFailure;
+    for (const FaultRow& row : Faults) {
+        if (fault == row.name) {
+            c.fault = row.fault;
+        }
     }
     c.dropAfterSeconds = p.readinteger("dropafter", c.dropAfterSeconds);
     c.receiveRate = p.readinteger("receiverate", c.receiveRate);
@@ -55,7 +102,14 @@ SimulatedLine::SimulatedLine(SimulatedLineConfig config, const Clock& clock)
 
 SimulatedLine::~SimulatedLine() = default;
 
+int SimulatedLine::Fail(int error, DialFault fault, std::string text) {
+    lastErrorText_ = std::move(text);
+    lastFault_ = fault;
+    return error;
+}
+
 int SimulatedLine::Dial(const DialParams& params, QObject* notifier, DialHandle& handle) {
+    const FaultRow& fault = RowOf(config_.fault);
     const SimulatedLineConfig::Entry* entry = nullptr;
     for (const auto& e : config_.entries) {
         if (e.name == params.entryName) {
@@ -63,7 +117,11 @@ int SimulatedLine::Dial(const DialParams& params, QObject* notifier, DialHandle&
         }
     }
     if (entry == nullptr) {
-        return raserror::CannotFindEntry;
+        return Fail(raserror::CannotFindEntry, DialFault::NoEntry,
+                    "The simulated line has no entry \"" + params.entryName + "\".");
+    }
+    if (fault.error != 0 && fault.state < 0) {
+        return Fail(fault.error, fault.kind, fault.text);
     }
     HangUp(handle_);
     handle_ = ++lastHandle_;
@@ -73,20 +131,16 @@ int SimulatedLine::Dial(const DialParams& params, QObject* notifier, DialHandle&
     connected_ = false;
     tallies_[0] = tallies_[1] = Tally{};
     status_ = DialStatus{rasstate::OpenPort, 0, "modem", entry->name};
+    lastErrorText_.clear();
+    lastFault_ = DialFault::Unknown;
 
-    using Fault = SimulatedLineConfig::Fault;
-    steps_ = {{rasstate::OpenPort, 0}, {rasstate::PortOpened, 0}, {rasstate::ConnectDevice, 0}};
-    if (config_.fault == Fault::Busy || config_.fault == Fault::NoAnswer) {
-        steps_.push_back({rasstate::ConnectDevice,
-                          config_.fault == Fault::Busy ? raserror::LineBusy : raserror::NoAnswer});
-    } else {
-        steps_.insert(steps_.end(), {{rasstate::DeviceConnected, 0},
-                                     {rasstate::AllDevicesConnected, 0},
-                                     {rasstate::Authenticate, 0}});
-        if (config_.fault == Fault::AuthenticationFailure) {
-            steps_.push_back({rasstate::Authenticate, raserror::AuthenticationFailure});
-        } else {
-            steps_.insert(steps_.end(), {{rasstate::Authenticated, 0}, {rasstate::Connected, 0}});
+    // Every step up to the one the fault stops at, which then reports its error.
+    steps_.clear();
+    for (const int state : rasstate::DialSteps) {
+        steps_.push_back({state, 0});
+        if (fault.error != 0 && state == fault.state) {
+            steps_.push_back({state, fault.error});
+            break;
         }
     }
     // The first step is reported through the event loop too, never from inside Dial.
@@ -101,6 +155,10 @@ void SimulatedLine::Step(DialHandle handle, std::size_t index) {
     const auto [state, error] = steps_[index];
     status_.state = state;
     status_.error = error;
+    if (error != 0) {
+        const FaultRow& fault = RowOf(config_.fault);
+        Fail(error, fault.kind, fault.text);
+    }
     if (state == rasstate::Connected) {
         connected_ = true;
         connectedAt_ = clock_.MonotonicSeconds();
@@ -137,7 +195,8 @@ int SimulatedLine::GetConnectStatus(DialHandle handle, DialStatus& status) {
     status = status_;
     if (Dropped()) {
         status.state = rasstate::Disconnected;
-        status.error = raserror::RemoteDisconnection;
+        status.error = Fail(raserror::RemoteDisconnection, DialFault::Transient,
+                            "The simulated line dropped.");
     }
     return 0;
 }

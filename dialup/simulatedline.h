@@ -17,7 +17,17 @@ struct SimulatedLineConfig {
         std::string name;
         std::int64_t speed = 57600; // bps
     };
-    enum class Fault { None, Busy, NoAnswer, AuthenticationFailure };
+    enum class Fault {
+        None,
+        Busy,
+        NoAnswer,
+        NoCarrier,
+        NoDialTone,
+        AuthenticationFailure,
+        NoEntry,    // the entry is gone: every dial fails at once
+        NoDevice,   // the modem is not there
+        PinRefused, // the SIM card refuses its PIN
+    };
 
     std::vector<Entry> entries{{"Simulated 56K", 57600}, {"Simulated ISDN", 64000}};
     int stepMilliseconds = 500; // each dial step
@@ -32,6 +42,9 @@ struct SimulatedLineConfig {
     int quietEvery = 0; // seconds; 0: never quiet
     int quietLength = 0;
 };
+
+// The value of the key "fault" that names a fault.
+const char* SimulatedFaultName(SimulatedLineConfig::Fault fault);
 
 // Reads the configuration from a profile file; missing keys keep the defaults.
 SimulatedLineConfig LoadSimulatedLineConfig(const std::string& profileFolder);
@@ -49,6 +62,8 @@ public:
     int GetConnectStatus(DialHandle handle, DialStatus& status) override;
     int EnumEntries(std::vector<std::string>& names, std::size_t capacity) override;
     TrafficCounters& Traffic() override { return *this; }
+    std::string LastErrorText() const override { return lastErrorText_; }
+    DialFault LastFault() const override { return lastFault_; }
 
     const SimulatedLineConfig& Config() const { return config_; }
 
@@ -58,6 +73,7 @@ private:
     std::int64_t Read(TrafficDirection direction) const override;
     std::int64_t ConnectSpeed() const override;
 
+    int Fail(int error, DialFault fault, std::string text);
     void Step(DialHandle handle, std::size_t index);
     bool Dropped() const;
     std::int64_t BytesAfter(std::int64_t seconds, TrafficDirection direction) const;
@@ -71,6 +87,8 @@ private:
     std::int64_t speed_ = 0;
     std::vector<std::pair<int, int>> steps_; // (state, error) still to report
     DialStatus status_;
+    std::string lastErrorText_;
+    DialFault lastFault_ = DialFault::Unknown;
     bool connected_ = false;
     std::int64_t connectedAt_ = 0;
     bool counting_ = false;

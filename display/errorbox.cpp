@@ -30,4 +30,13 @@ void ShowFileProblemBox(const std::string& applicationtitle, const std::string& 
     ShowProblemBox("ファイルエラー - File Error", message);
 }
 
+std::string DialFaultBoxText(const std::string& layertext) {
+    const std::string lead = "接続できませんでした。再ダイヤルはしません。";
+    return layertext.empty() ? lead : lead + "\n\n" + layertext;
+}
+
+void ShowDialFaultBox(const std::string& layertext) {
+    ShowProblemBox("接続エラー", DialFaultBoxText(layertext));
+}
+
 } // namespace zimo

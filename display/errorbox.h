@@ -18,4 +18,8 @@ void ShowErrorBox(QWidget* owner, const std::string& applicationtitle,
 // A file problem in a box that does not wait to be closed (see ShowProblemBox).
 void ShowFileProblemBox(const std::string& applicationtitle, const std::string& message);
 
+// Why a dial failed for good, with the dial layer's own sentence, in such a box too.
+std::string DialFaultBoxText(const std::string& layertext);
+void ShowDialFaultBox(const std::string& layertext);
+
 } // namespace zimo

@@ -72,10 +72,11 @@ int ChatErrorOf(const PppdLogEvent& e, int before) {
 
 std::string CheckExit(int status, int chatError) {
     const int known[] = {
-        raserror::PortNotAvailable,    raserror::NoAnswer,   raserror::LineBusy,
-        raserror::NoDialTone,          raserror::PppTimeout, raserror::AuthenticationFailure,
-        raserror::RemoteDisconnection, raserror::DeviceError};
-    const int error = PppdExitError(status, chatError);
+        raserror::PortNotAvailable,    raserror::NoAnswer,    raserror::LineBusy,
+        raserror::NoDialTone,          raserror::PppTimeout,  raserror::AuthenticationFailure,
+        raserror::RemoteDisconnection, raserror::DeviceError, raserror::DeviceNotFound,
+        raserror::InvalidParameter};
+    const int error = PppdExitError(status, chatError).error;
     if (std::find(std::begin(known), std::end(known), error) == std::end(known)) {
         return "exit status " + std::to_string(status) + " gave the unknown error " +
                std::to_string(error);

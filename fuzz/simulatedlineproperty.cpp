@@ -8,20 +8,6 @@ namespace zimo::fuzz {
 
 namespace {
 
-const char* FaultName(SimulatedLineConfig::Fault fault) {
-    switch (fault) {
-    case SimulatedLineConfig::Fault::Busy:
-        return "busy";
-    case SimulatedLineConfig::Fault::NoAnswer:
-        return "noanswer";
-    case SimulatedLineConfig::Fault::AuthenticationFailure:
-        return "auth";
-    case SimulatedLineConfig::Fault::None:
-        break;
-    }
-    return "none";
-}
-
 // The settings as a file of the same keys.
 std::string FileOf(const SimulatedLineConfig& c) {
     Lines lines;
@@ -39,7 +25,7 @@ std::string FileOf(const SimulatedLineConfig& c) {
     for (const auto& [key, value] : numbers) {
         lines.push_back(std::string(key) + "," + std::to_string(value));
     }
-    lines.push_back(std::string("fault,") + FaultName(c.fault));
+    lines.push_back(std::string("fault,") + SimulatedFaultName(c.fault));
     return JoinLines(lines);
 }
 

@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
         [&random] { return static_cast<int>(random() % 10); },
         profilefolder,
         &fileproblems,
+        [](const std::string& text) { ShowDialFaultBox(text); },
     };
     MainformSetup setup{{profilefolder, "Zimo", desktop.get(), &fileproblems,
                          [](const std::string& line) { SendTrace(line); }},

@@ -8,7 +8,6 @@
 #include "core/fileproblems.h"
 #include "core/profiler.h"
 #include "core/text.h"
-#include "dialup/raserrors.h"
 #include "monitor/monthlyreset.h"
 #include "monitor/paneltext.h"
 #include "platform/eventfiles.h"
@@ -222,7 +221,9 @@ void MonitorCore::Dial() {
     if (waited) {
         dialstarttime = SecondsSinceStart(platform_.clock); // the time-out counts from here
         rascontroler_.PhoneNumber = RedialNumber(telnumber, platform_.randomdigit());
-        rascontroler_.Connect();
+        if (rascontroler_.Connect() != 0) {
+            DialFailed(); // at once, so the poll that closes the line knows why
+        }
     }
     systemtimer_.start();
 }
@@ -292,14 +293,22 @@ void MonitorCore::Disconnected() {
 }
 
 // Hung up, so the next status poll closes the line and, while a connection is wanted,
-// dials again. A refused login would be refused again: that ends the redials.
+// dials again. A fault that cannot clear by itself (a refused login, a missing entry or
+// device) would stop the next dial too: that ends the redials, and the user learns why.
 void MonitorCore::DialFailed() {
     if (linestate != LineDialing) {
         return;
     }
-    if (rascontroler_.LastError() == raserror::AuthenticationFailure) {
+    const DialFault fault = rascontroler_.LastFault();
+    if (fault != DialFault::Transient) {
         wantconnection = false;
-        closedstatus_ = "Login failed";
+        closedstatus_ = DialFaultStatus(fault);
+        const std::string text = platform_.dial.LastErrorText();
+        platform_.trace("{Zimo} - Dial Failed (" + std::to_string(rascontroler_.LastError()) +
+                        "): " + text);
+        if (platform_.telldialfault) {
+            platform_.telldialfault(text);
+        }
     }
     rascontroler_.Disconnect();
 }
@@ -380,7 +389,7 @@ void MonitorCore::ConnectedTick() {
     currentteltime = now.monotonic - dialstarttime;
     settings.totalteltime = SaturatingAdd(settings.totalteltime, currentteltime - lastteltime);
     lastteltime = currentteltime;
-    TelephoneTick(telephone, tariff, band, currentteltime);
+    TelephoneTick(telephone, tariff, now.local, currentteltime);
 
     currentprovidertime = now.monotonic - providerstarttime;
     settings.totalprovidertime =

@@ -35,6 +35,8 @@ struct MonitorPlatform {
     std::function<int()> randomdigit;     // 0 to 9
     std::string profilefolder;            // ends with "/"
     FileProblems* fileproblems = nullptr; // who tells the user of a failed read or write
+    // Tells the user, without waiting, why a dial failed for good (the layer's sentence).
+    std::function<void(const std::string& text)> telldialfault;
 };
 
 enum LineState : int { LineClosed = 0, LineDialing = 1, LineConnected = 2 };

@@ -28,4 +28,25 @@ std::string CurrentTelTitle(const ActiveTariff& tariff, TariffBand band) {
     }
 }
 
+std::string DialFaultStatus(DialFault fault) {
+    switch (fault) {
+    case DialFault::NoEntry:
+        return "No entry";
+    case DialFault::Setup:
+        return "Setup error";
+    case DialFault::NoDevice:
+        return "No device";
+    case DialFault::NoSim:
+        return "No SIM";
+    case DialFault::PinRefused:
+        return "PIN refused";
+    case DialFault::LoginRefused:
+        return "Login failed";
+    case DialFault::Unknown:
+    case DialFault::Transient:
+        break;
+    }
+    return "Closed";
+}
+
 } // namespace zimo

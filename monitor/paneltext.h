@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/clockhelpers.h"
+#include "platform/diallayer.h"
 #include "tariff/serviceelement.h"
 
 namespace zimo {
@@ -15,5 +16,8 @@ std::string MoneyValue(long long yen);
 
 // The current telephone panel's title: what kind of charging applies right now.
 std::string CurrentTelTitle(const ActiveTariff& tariff, TariffBand band);
+
+// The status panel's short reason for a dial that failed for good ("Login failed").
+std::string DialFaultStatus(DialFault fault);
 
 } // namespace zimo

@@ -29,6 +29,18 @@ struct DialStatus {
 
 using DialHandle = std::uint64_t; // 0: no connection
 
+// Whether dialling again can help after a failed dial, and if not, what stands in the way.
+enum class DialFault {
+    Unknown,      // the layer cannot tell: the error code decides
+    Transient,    // busy, no answer, no carrier, no dial tone, a lost line: it may clear
+    NoEntry,      // the entry is gone
+    Setup,        // the dial layer is misconfigured or missing
+    NoDevice,     // the device is missing
+    NoSim,        // the SIM card is missing
+    PinRefused,   // the SIM's PIN was refused or not given
+    LoginRefused, // the user name or password was refused
+};
+
 // Posted to the notifier of a dial for every state change, in the order they happen,
 // through the event loop: a dial layer never calls back from inside Dial.
 class DialNotification final : public QEvent {
@@ -57,6 +69,8 @@ public:
     virtual TrafficCounters& Traffic() = 0;
     // A sentence on the last failure the layer found itself (a setup fault, say).
     virtual std::string LastErrorText() const { return {}; }
+    // What kind of fault that last failure was.
+    virtual DialFault LastFault() const { return DialFault::Unknown; }
 };
 
 } // namespace zimo

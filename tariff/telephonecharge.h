@@ -27,11 +27,11 @@ struct TelephoneUnitPrice {
 TelephoneUnitPrice TelephoneUnit(TariffBand band, const ActiveTariff& tariff);
 
 // Charges every unit that has begun by currentteltime (seconds since the port opened),
-// each in full at the price of the given band. Under a flat-rate night service late
-// night units cost nothing, but the window still moves on. A band whose unit is 0 s or
-// less is free too, and its window follows the time, so the next band's first unit
-// begins at that next band's first second.
-void TelephoneTick(TelephoneAccount& account, const ActiveTariff& tariff, TariffBand band,
+// each in full at the price of the band in which it began; now is the wall clock at
+// currentteltime. Under a flat-rate night service late night units cost nothing, but the
+// window still moves on. A band whose unit is 0 s or less is free too, and its window
+// follows the time, so the next band's first unit begins at that next band's first second.
+void TelephoneTick(TelephoneAccount& account, const ActiveTariff& tariff, const LocalDateTime& now,
                    std::int64_t currentteltime);
 
 // Monthly fee of a flat-rate night service (telfixedchargetype); 0 for none.

@@ -14,6 +14,11 @@ TEST(GroupDigits, PutsCommasBetweenGroupsOfThreeFromTheRight) {
         {"100000", "100,000"},
         {"1234567", "1,234,567"},
         {"57600", "57,600"},
+        {"-5", "-5"},
+        {"-123", "-123"},
+        {"-1234", "-1,234"},
+        {"-123456", "-123,456"},
+        {"-1234567", "-1,234,567"},
     };
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(GroupDigits(in), out) << in;

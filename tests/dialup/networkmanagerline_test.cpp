@@ -5,6 +5,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
+#include <QTimer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -122,24 +123,31 @@ TEST_F(NetworkManagerTest, EmptyLoginLeavesTheConnectionsOwnSecretsInUse) {
 // NetworkManager's reasons, the device's first, else the connection's, name the error. A
 // step with "!" comes before NetworkManager has answered the activation.
 TEST_F(NetworkManagerTest, FailuresEndTheDialWithTheirErrorAndSayWhy) {
+    constexpr auto Transient = DialFault::Transient;
     struct Case {
         const char* name;
         const char* script;
         int error;
+        DialFault fault; // whether a redial may get through
         const char* saying;
     };
     const Case cases[] = {
-        {"busy", "dev:40 dev:50 dev:120:23 ac:4:3", 676, "busy"},
-        {"no answer", "dev:40 dev:50 dev:120:26 ac:4:3", 678, "answer"},
-        {"no carrier", "dev:40 dev:50 dev:120:25 ac:4:3", 679, "carrier"},
-        {"no dial tone", "dev:40 dev:50 dev:120:24 ac:4:3", 680, "dial tone"},
-        {"PPP refused the login", "dev:40 dev:50 dev:70 dev:120:14 ac:4:3", 691, "login"},
-        {"login failed", "dev:40 dev:50 ac:4:10", 691, "login"},
-        {"connection timed out", "dev:40 ac:4:6", 678, "timed out"},
-        {"modem gone", "dev:40 dev:50 dev:120:43 ac:4:3", 633, "modem was not found"},
-        {"unknown reason", "dev:40 dev:120:9999 ac:4:3", 651, "9999"},
-        {"busy at once", "!dev:40 !dev:120:23 !ac:4:3", 676, "busy"},
-        {"login failed at once", "!ac:4:10", 691, "login"},
+        {"busy", "dev:40 dev:50 dev:120:23 ac:4:3", 676, Transient, "busy"},
+        {"no answer", "dev:40 dev:50 dev:120:26 ac:4:3", 678, Transient, "answer"},
+        {"no carrier", "dev:40 dev:50 dev:120:25 ac:4:3", 679, Transient, "carrier"},
+        {"no dial tone", "dev:40 dev:50 dev:120:24 ac:4:3", 680, Transient, "dial tone"},
+        {"PPP refused the login", "dev:40 dev:50 dev:70 dev:120:14 ac:4:3", 691,
+         DialFault::LoginRefused, "login"},
+        {"login failed", "dev:40 dev:50 ac:4:10", 691, DialFault::LoginRefused, "login"},
+        {"connection timed out", "dev:40 ac:4:6", 678, Transient, "timed out"},
+        {"modem gone", "dev:40 dev:50 dev:120:43 ac:4:3", 608, DialFault::NoDevice,
+         "modem was not found"},
+        {"no SIM", "dev:40 dev:120:45 ac:4:3", 651, DialFault::NoSim, "no SIM card"},
+        {"PIN refused", "dev:40 dev:120:34 ac:4:3", 651, DialFault::PinRefused, "PIN"},
+        {"connection removed", "dev:40 ac:4:11", 623, DialFault::NoEntry, "removed"},
+        {"unknown reason", "dev:40 dev:120:9999 ac:4:3", 651, Transient, "9999"},
+        {"busy at once", "!dev:40 !dev:120:23 !ac:4:3", 676, Transient, "busy"},
+        {"login failed at once", "!ac:4:10", 691, DialFault::LoginRefused, "login"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,6 +157,7 @@ TEST_F(NetworkManagerTest, FailuresEndTheDialWithTheirErrorAndSayWhy) {
         ASSERT_TRUE(Failed());
         test::Drain();
         EXPECT_EQ(errors, std::vector<int>{c.error});
+        EXPECT_EQ(ras->LastFault(), c.fault);
         EXPECT_NE(ras->ConnectState(), 8192);
         EXPECT_THAT(line->LastErrorText(), HasSubstr(c.saying));
         ras->Disconnect();
@@ -175,24 +184,45 @@ TEST_F(NetworkManagerTest, LineThatGoesDownWhileConnectedIsARemoteDisconnection)
 }
 
 TEST_F(NetworkManagerTest, HangUpDeactivatesTheConnectionAndTheAgent) {
-    struct Case {
-        const char* name;
-        bool waitforconnected;
-        int activation;
+    ASSERT_EQ(ras->Connect(), 0);
+    ASSERT_TRUE(Connected());
+    ras->Disconnect();
+    EXPECT_TRUE(mock.WaitForEvent("deactivate " + Active(1)));
+    EXPECT_TRUE(test::WaitFor([&] { return mock.Events().filter("unregister").size() == 1; }));
+    EXPECT_EQ(ras->StatusText(), "disconnect");
+
+    // At once: before NetworkManager is even asked, so nothing is activated.
+    ASSERT_EQ(ras->Connect(), 0);
+    ras->Disconnect();
+    states.clear();
+    ASSERT_EQ(ras->Connect(), 0);
+    ASSERT_TRUE(test::WaitFor([this] { return !states.empty() && states.back() == 8192; }));
+    const auto starting = [this](const QString& start) {
+        const QStringList events = mock.Events();
+        return std::count_if(events.begin(), events.end(),
+                             [&](const QString& e) { return e.startsWith(start); });
     };
-    // At once: before NetworkManager has even named the active connection.
-    for (const Case& c : {Case{"connected", true, 1}, Case{"at once", false, 2}}) {
-        SCOPED_TRACE(c.name);
-        ASSERT_EQ(ras->Connect(), 0);
-        if (c.waitforconnected) {
-            ASSERT_TRUE(Connected());
-        }
-        ras->Disconnect();
-        EXPECT_TRUE(mock.WaitForEvent("deactivate " + Active(c.activation)));
-        EXPECT_TRUE(test::WaitFor(
-            [&] { return mock.Events().filter("unregister").size() == c.activation; }));
-        EXPECT_EQ(ras->StatusText(), "disconnect");
-    }
+    EXPECT_EQ(starting("activate "), 2);
+    EXPECT_EQ(starting("register "), 2);
+}
+
+// A NetworkManager that does not answer holds nothing up: the dial returns at once, the
+// event loop runs on, and the dial fails once the call has had its time-out.
+TEST_F(NetworkManagerTest, NetworkManagerThatDoesNotAnswerFailsTheDialWithoutHoldingUp) {
+    ASSERT_TRUE(mock.Freeze());
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(50);
+    ASSERT_EQ(ras->Connect(), 0);
+    const int atReturn = ticks;
+    EXPECT_TRUE(test::WaitFor([this] { return !errors.empty(); }, 20000));
+    mock.Thaw();
+    EXPECT_EQ(atReturn, 0);
+    EXPECT_GE(ticks, 40) << line->LastErrorText(); // a 5 s time-out, the timer firing all along
+    EXPECT_EQ(errors, std::vector<int>{651});
+    EXPECT_EQ(ras->LastFault(), DialFault::Transient); // it may answer the next dial
+    EXPECT_THAT(line->LastErrorText(), HasSubstr("NetworkManager"));
 }
 
 // The agent hands the password to NetworkManager for the dialled connection only.
@@ -272,7 +302,7 @@ TEST_F(NetworkManagerTest, RefusedActivationFailsWithAnErrorTheMonitorActsOn) {
     const Case cases[] = {
         // A refusal by polkit ends the redials, as a refused login does.
         {"org.freedesktop.NetworkManager.PermissionDenied", 691, "polkit"},
-        {"org.freedesktop.NetworkManager.UnknownDevice", 633, "No suitable device"},
+        {"org.freedesktop.NetworkManager.UnknownDevice", 608, "No suitable device"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -115,24 +115,61 @@ TEST_F(PppdTest, RedialNumberGoesToChatAndOddNumbersAreRefused) {
     EXPECT_EQ(ras->Connect(), 87);
 }
 
-// What chat or pppd logs, and else pppd's exit status, names the error of the dial.
+// What chat or pppd logs, and else pppd's exit status, names the error of the dial and
+// whether a redial may get through.
 TEST_F(PppdTest, FailuresReachTheErrorEventWithTheirCode) {
-    const std::pair<const char*, int> modes[] = {
-        {"busy", 676},  {"noanswer", 678}, {"authfail", 691}, {"exit6", 633},
-        {"exit8", 678}, {"exit10", 718},   {"exit19", 691},   {"exit1", 651},
+    constexpr auto Transient = DialFault::Transient;
+    struct Case {
+        const char* mode;
+        int code;
+        DialFault fault;
+        const char* saying;
     };
-    for (const auto& [mode, code] : modes) {
-        setenv("STANDIN_MODE", mode, 1);
+    const Case cases[] = {
+        {"busy", 676, Transient, "connect script"},
+        {"noanswer", 678, Transient, "connect script"},
+        {"authfail", 691, DialFault::LoginRefused, "refused the user name or password"},
+        {"exit2", 87, DialFault::Setup, "options"},
+        {"exit4", 87, DialFault::Setup, "no PPP driver"},
+        {"exit6", 633, Transient, "lock"},
+        {"exit7", 608, DialFault::NoDevice, "serial port could not be opened"},
+        {"exit8", 678, Transient, "connect script"},
+        {"exit10", 718, Transient, "negotiation"},
+        {"exit19", 691, DialFault::LoginRefused, "refused the user name or password"},
+        {"exit1", 651, Transient, "exit status 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        setenv("STANDIN_MODE", c.mode, 1);
         std::vector<int> errors;
         ras->OnError = [&errors](TRasControler& r) { errors.push_back(r.LastError()); };
-        ASSERT_EQ(ras->Connect(), 0) << mode;
-        ASSERT_TRUE(test::WaitFor([&] { return !errors.empty() && line->ProcessId() == 0; }))
-            << mode;
+        ASSERT_EQ(ras->Connect(), 0);
+        ASSERT_TRUE(test::WaitFor([&] { return !errors.empty() && line->ProcessId() == 0; }));
         test::Drain();
-        EXPECT_EQ(errors, std::vector<int>{code}) << mode;
-        EXPECT_NE(ras->ConnectState(), 8192) << mode;
+        EXPECT_EQ(errors, std::vector<int>{c.code});
+        EXPECT_EQ(ras->LastFault(), c.fault);
+        EXPECT_NE(line->LastErrorText().find(c.saying), std::string::npos) << line->LastErrorText();
+        EXPECT_NE(ras->ConnectState(), 8192);
         ras->Disconnect();
     }
+}
+
+// A dial that cannot start says so at once, and no redial would start it.
+TEST_F(PppdTest, SetupFaultsFailAtOnceForGood) {
+    ras->EntryName = "nopluginpeer";
+    ras->Password = "pw";
+    EXPECT_EQ(ras->Connect(), 87);
+    EXPECT_EQ(ras->LastFault(), DialFault::Setup);
+    ras->EntryName = "gone";
+    EXPECT_EQ(ras->Connect(), 623);
+    EXPECT_EQ(ras->LastFault(), DialFault::NoEntry);
+
+    PppdLine missing(peers.path(), peers.file("no-such-pppd"), 200);
+    TRasControler r(missing, [](const std::string&) {});
+    r.EntryName = "provider";
+    EXPECT_EQ(r.Connect(), 87);
+    EXPECT_EQ(r.LastFault(), DialFault::Setup);
+    EXPECT_NE(missing.LastErrorText().find("ppp package"), std::string::npos);
 }
 
 TEST_F(PppdTest, HangUpEndsPppdBySignal) {

@@ -112,6 +112,17 @@ TEST(SimulatedLine, ConfigurationFileSetsEntriesFaultsAndPattern) {
     EXPECT_FALSE(ReadWholeFile(empty.file("simulated_line"))); // nothing written
 }
 
+// Every fault the README lists is read from the file under its name.
+TEST(SimulatedLine, EveryFaultIsReadByItsName) {
+    for (const char* name : {"none", "busy", "noanswer", "nocarrier", "nodialtone", "auth",
+                             "noentry", "nodevice", "pin"}) {
+        test::TempFolder folder;
+        ASSERT_FALSE(
+            WriteFileAtomically(folder.file("simulated_line"), std::string("fault,") + name));
+        EXPECT_STREQ(SimulatedFaultName(LoadSimulatedLineConfig(folder.path()).fault), name);
+    }
+}
+
 // A file the program only reads is left exactly as the user wrote it.
 TEST(SimulatedLine, ReadingTheConfigurationWritesNothingBack) {
     test::TempFolder folder;

@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "tests/monitor/monitorfixture.h"
 
 namespace zimo::test {
@@ -97,36 +99,68 @@ TEST_P(FailedDialTest, IsHungUpAndDialledAgainUntilTheUserDisconnects) {
     EXPECT_EQ(Dials(), 2u);
     EXPECT_EQ(waitsteps, 6);
     EXPECT_EQ(view.statuses, (Strings{"Wait", "Dialing", "Closed", "Wait", "Dialing"}));
+    EXPECT_TRUE(dialfaults.empty());
     core->DisconnectCommand();
     Seconds(5);
     EXPECT_EQ(Dials(), 2u);
     EXPECT_EQ(core->linestate, LineClosed);
     EXPECT_EQ(view.statuses.back(), "Closed");
 }
+// The faults that can clear by themselves.
 INSTANTIATE_TEST_SUITE_P(Faults, FailedDialTest,
                          ::testing::Values(SimulatedLineConfig::Fault::Busy,
-                                           SimulatedLineConfig::Fault::NoAnswer),
-                         [](const auto& info) {
-                             return info.param == SimulatedLineConfig::Fault::Busy ? "Busy"
-                                                                                   : "NoAnswer";
-                         });
+                                           SimulatedLineConfig::Fault::NoAnswer,
+                                           SimulatedLineConfig::Fault::NoCarrier,
+                                           SimulatedLineConfig::Fault::NoDialTone),
+                         [](const auto& info) { return SimulatedFaultName(info.param); });
 
-TEST_F(ConnectionTest, RefusedLoginEndsTheRedialsAndSaysWhy) {
+// A fault that no redial gets past ends the redials: the status says why in short, the
+// user is told the layer's own sentence once, and the trace has it too.
+TEST_F(ConnectionTest, FaultThatCannotClearEndsTheRedialsAndSaysWhy) {
+    using Fault = SimulatedLineConfig::Fault;
+    struct Case {
+        Fault fault;
+        Strings statuses;
+        const char* saying;
+    };
+    const Case cases[] = {
+        {Fault::AuthenticationFailure,
+         {"Wait", "Dialing", "Opening", "Login failed"},
+         "refused the user name or password"},
+        {Fault::NoEntry, {"Wait", "No entry"}, "lost its entries"},
+        {Fault::NoDevice, {"Wait", "No device"}, "not plugged in"},
+        {Fault::PinRefused, {"Wait", "Dialing", "PIN refused"}, "refused its PIN"},
+    };
     AddService(PlainService);
-    SimulatedLineConfig config;
-    config.fault = SimulatedLineConfig::Fault::AuthenticationFailure;
-    Boot(config);
-    core->settings.wavefileatdisconnected = "beep";
-    core->ConnectCommand();
-    ASSERT_TRUE(WaitFor([this] { return core->rascontroler().ConnectionHandle() == 0; }));
-    EXPECT_FALSE(core->wantconnection);
-    Seconds(5);
-    EXPECT_EQ(view.statuses, (Strings{"Wait", "Dialing", "Opening", "Login failed"}));
-    EXPECT_EQ(core->linestate, LineClosed);
-    EXPECT_EQ(TracesStartingWith("{Ras Controler} - Request Connection").size(), 1u);
-    EXPECT_EQ(std::count(events.begin(), events.end(), "beep"), 1); // closed once, as usual
-    EXPECT_EQ(saves, 1);
-    EXPECT_TRUE(core->ConnectEnabled());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SimulatedFaultName(c.fault));
+        core.reset();
+        view = FakeView();
+        events.clear();
+        traces.clear();
+        dialfaults.clear();
+        saves = 0;
+        SimulatedLineConfig config;
+        config.fault = c.fault;
+        Boot(config);
+        core->settings.wavefileatdisconnected = "beep";
+        core->ConnectCommand();
+        ASSERT_TRUE(WaitFor([this] { return core->rascontroler().ConnectionHandle() == 0; }));
+        Drain();
+        EXPECT_FALSE(core->wantconnection);
+        Seconds(10);
+        EXPECT_EQ(view.statuses, c.statuses);
+        EXPECT_EQ(core->linestate, LineClosed);
+        EXPECT_EQ(TracesStartingWith("{Ras Controler} - Request Connection").size(), 1u);
+        ASSERT_EQ(dialfaults.size(), 1u);
+        EXPECT_THAT(dialfaults[0], ::testing::HasSubstr(c.saying));
+        const Strings traced = TracesStartingWith("{Zimo} - Dial Failed");
+        ASSERT_EQ(traced.size(), 1u);
+        EXPECT_THAT(traced[0], ::testing::HasSubstr(c.saying));
+        EXPECT_EQ(std::count(events.begin(), events.end(), "beep"), 1); // closed once, as usual
+        EXPECT_EQ(saves, 1);
+        EXPECT_TRUE(core->ConnectEnabled());
+    }
 }
 
 TEST_F(ConnectionTest, DialThatNeverConnectsIsHungUpAfterAMinuteAndDialledAgain) {

@@ -85,7 +85,8 @@ protected:
                                  },
                                  [] { return 3; },
                                  Folder(),
-                                 &problems};
+                                 &problems,
+                                 nullptr};
         form = MakeForm<Tmainform>(
             MainformSetup{{Folder(), "ZimoTest", desktop.get(), &problems}, platform, windows});
         form->startupshow();

@@ -190,6 +190,10 @@ protected:
             [] { return 7; },
             Folder(),
             &problems,
+            [this](const std::string& text) {
+                events.push_back("box " + text);
+                dialfaults.push_back(text);
+            },
         };
         core = std::make_unique<MonitorCore>(platform, view);
         view.settings = &core->settings;
@@ -267,6 +271,7 @@ protected:
     int settingssaves = 0;
     std::function<void()> onsave;  // what a save does besides counting; nothing reaches the disk
     std::vector<std::string> told; // what the user was told of files
+    std::vector<std::string> dialfaults; // why dials failed for good, as the user was told
     FileProblems problems{[this](const std::string& m) { told.push_back(m); },
                           [this](const std::string& l) { traces.push_back(l); }};
 };

@@ -35,6 +35,8 @@ TEST(PanelText, ClockMoneyAndTitles) {
     EXPECT_EQ(ClockValue(360000, true), "100:00:00");
     EXPECT_EQ(MoneyValue(12345), "12,345Yen");
     EXPECT_EQ(MoneyValue(0), "0Yen");
+    EXPECT_EQ(MoneyValue(-123), "-123Yen");
+    EXPECT_EQ(MoneyValue(-1234), "-1,234Yen");
     ActiveTariff t;
     t.telfixedchargetype = 1;
     EXPECT_EQ(CurrentTelTitle(t, LateNight), "No Charge");

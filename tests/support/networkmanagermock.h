@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -68,10 +70,29 @@ public:
         if (!process_) {
             return;
         }
+        Thaw();
         process_->Signal(SIGTERM);
         process_->WaitForExit();
         process_.reset();
         WaitFor([this] { return !Owned(); });
+    }
+
+    // Stops the mock as a hung NetworkManager stops: it takes calls and answers none.
+    // Returns once the system has stopped it, which a busy machine may do a little later.
+    bool Freeze() {
+        process_->Signal(SIGSTOP);
+        const std::string stat = "/proc/" + std::to_string(process_->pid()) + "/stat";
+        return WaitFor([&] {
+            std::ifstream file(stat);
+            std::string text((std::istreambuf_iterator<char>(file)), {});
+            const auto end = text.rfind(')');
+            return end != std::string::npos && text.compare(end, 3, ") T") == 0;
+        });
+    }
+    void Thaw() {
+        if (process_) {
+            process_->Signal(SIGCONT);
+        }
     }
 
     QString AddConnection(const QString& id, const QString& type, const QString& bluetooth = {}) {

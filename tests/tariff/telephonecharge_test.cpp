@@ -30,7 +30,7 @@ std::map<int, int> Connect(ManualClock& clock, const ActiveTariff& tariff,
     const int last = checkpoints.back();
     for (int t = 1; t <= last; ++t) {
         clock.AdvanceSecond();
-        TelephoneTick(account, tariff, CurrentTariffBand(clock), t);
+        TelephoneTick(account, tariff, clock.LocalNow(), t);
         bills[t] = account.currenttelbill;
     }
     std::map<int, int> result;
@@ -38,6 +38,13 @@ std::map<int, int> Connect(ManualClock& clock, const ActiveTariff& tariff,
         result[c] = bills[c];
     }
     return result;
+}
+
+// The wall clock t seconds after a port that opened on Monday 2026-12-14 at 10:00.
+LocalDateTime Daytime(std::int64_t t) {
+    ManualClock clock(2026, 12, 14, 10, 0, 0);
+    clock.AdvanceSeconds(t);
+    return clock.LocalNow();
 }
 
 // 2026-12-14 is a Monday, the 19th a Saturday, the 20th a Sunday.
@@ -131,28 +138,75 @@ TEST(TelephoneTick, ChargesEachUnitWhenItBegins) {
 TEST(TelephoneTick, LateTicksCatchUpAndBoundaryTicksWait) {
     const ActiveTariff t = Tariff(10, 180, 10, 180, 10, 240);
     TelephoneAccount a;
-    TelephoneTick(a, t, WeekdayDaytime, 1);
+    TelephoneTick(a, t, Daytime(1), 1);
     EXPECT_EQ(a.currenttelbill, 10);
-    TelephoneTick(a, t, WeekdayDaytime, 360); // unit 2 began at 181; 360 is unit 3's boundary
+    TelephoneTick(a, t, Daytime(360), 360); // unit 2 began at 181; 360 is unit 3's boundary
     EXPECT_EQ(a.currenttelbill, 20);
-    TelephoneTick(a, t, WeekdayDaytime, 361);
+    TelephoneTick(a, t, Daytime(361), 361);
     EXPECT_EQ(a.currenttelbill, 30);
-    TelephoneTick(a, t, Evening, 1000); // units 4 to 6 began at 541, 721 and 901
+    TelephoneTick(a, t, Daytime(1000), 1000); // units 4 to 6 began at 541, 721 and 901
     EXPECT_EQ(a.currenttelbill, 60);
     EXPECT_EQ(a.telunitstart, 1080);
     EXPECT_EQ(a.telunitend, 1260);
 }
 
+// Ticks held up across a band boundary (a sound that plays to its end, say) charge what
+// ticks on time would have: each unit caught up on is priced, given its length and
+// judged free or not by the band in which it began.
+TEST(TelephoneTick, HeldUpTicksChargeAsTicksOnTime) {
+    struct Case {
+        const char* name;
+        int day, hour, minute, second; // when the port opened (the 14th is a Monday)
+        ActiveTariff tariff;
+        int last, next; // the last tick before the hold-up (0: none) and the late one
+        int end;
+    };
+    const Case cases[] = {
+        {"across 08:00", 14, 7, 45, 0, Tariff(10, 60, 10, 180, 10, 240), 60, 1260, 1500},
+        {"across 19:00", 14, 18, 50, 0, Tariff(20, 180, 10, 240, 5, 300), 30, 1230, 1500},
+        {"across 23:00", 14, 22, 45, 0, Tariff(20, 180, 10, 180, 10, 240), 10, 1210, 1500},
+        {"テレホーダイ across 23:00", 14, 22, 45, 0, Tariff(20, 180, 10, 60, 10, 240, 1), 10, 1210,
+         1500},
+        {"テレホーダイ across 08:00", 14, 7, 50, 0, Tariff(10, 60, 10, 180, 10, 240, 2), 5, 1205,
+         1500},
+        {"across midnight into Monday", 13, 23, 50, 0, Tariff(20, 180, 10, 180, 5, 240), 10, 2410,
+         2500},
+        {"across midnight and Monday 08:00", 13, 23, 50, 0, Tariff(20, 180, 10, 180, 5, 240), 10,
+         30010, 30500},
+        {"first tick after the port opened at 18:59:58", 14, 18, 59, 58,
+         Tariff(20, 180, 10, 240, 5, 300), 0, 4, 600},
+    };
+    for (const auto& c : cases) {
+        ManualClock onTimeClock(2026, 12, c.day, c.hour, c.minute, c.second);
+        ManualClock heldClock = onTimeClock;
+        TelephoneAccount onTime;
+        TelephoneAccount held;
+        for (int t = 1; t <= c.end; ++t) {
+            onTimeClock.AdvanceSecond();
+            heldClock.AdvanceSecond();
+            TelephoneTick(onTime, c.tariff, onTimeClock.LocalNow(), t);
+            if (t <= c.last || t >= c.next) {
+                TelephoneTick(held, c.tariff, heldClock.LocalNow(), t);
+            }
+            if (t == c.next || t == c.end) {
+                EXPECT_EQ(held.currenttelbill, onTime.currenttelbill) << c.name << " at " << t;
+                EXPECT_EQ(held.totaltelbill, onTime.totaltelbill) << c.name << " at " << t;
+                EXPECT_EQ(held.telunitstart, onTime.telunitstart) << c.name << " at " << t;
+            }
+        }
+    }
+}
+
 TEST(TelephoneTick, FirstTickLateStillChargesEveryUnit) {
     TelephoneAccount a;
-    TelephoneTick(a, Tariff(10, 180, 10, 180, 10, 240), WeekdayDaytime, 400);
+    TelephoneTick(a, Tariff(10, 180, 10, 180, 10, 240), Daytime(400), 400);
     EXPECT_EQ(a.currenttelbill, 30);
 }
 
 TEST(TelephoneTick, ZeroOrNegativeUnitChargesNothingAndTheWindowFollowsTheTime) {
     for (int length : {0, -5}) {
         TelephoneAccount a;
-        TelephoneTick(a, Tariff(10, length, 10, length, 10, length), WeekdayDaytime, 1000000);
+        TelephoneTick(a, Tariff(10, length, 10, length, 10, length), Daytime(1000000), 1000000);
         EXPECT_EQ(a.currenttelbill, 0);
         EXPECT_EQ(a.telunitstart, 1000000);
     }
@@ -180,10 +234,10 @@ TEST(TelephoneTick, UnitStartNearTwoToTheThirtyFirstEnds) {
     TelephoneAccount a;
     a.telunitstart = start;
     a.telunitend = start + 180;
-    TelephoneTick(a, Tariff(10, 180, 10, 180, 10, 240), WeekdayDaytime, 2147483647);
+    TelephoneTick(a, Tariff(10, 180, 10, 180, 10, 240), Daytime(2147483647), 2147483647);
     EXPECT_EQ(a.currenttelbill, 10);
     EXPECT_EQ(a.telunitstart, start + 180);
-    TelephoneTick(a, Tariff(10, 180, 10, 180, 10, 240), WeekdayDaytime, start + 360);
+    TelephoneTick(a, Tariff(10, 180, 10, 180, 10, 240), Daytime(start + 360), start + 360);
     EXPECT_EQ(a.currenttelbill, 20);
     EXPECT_EQ(a.telunitstart, start + 360);
     EXPECT_EQ(a.telunitend, start + 540);
@@ -192,7 +246,7 @@ TEST(TelephoneTick, UnitStartNearTwoToTheThirtyFirstEnds) {
 TEST(TelephoneTick, BillsPastTwoToTheThirtyFirstKeepCounting) {
     TelephoneAccount a;
     a.totaltelbill = 2147483647 - 5;
-    TelephoneTick(a, Tariff(10, 180, 10, 180, 10, 240), WeekdayDaytime, 1);
+    TelephoneTick(a, Tariff(10, 180, 10, 180, 10, 240), Daytime(1), 1);
     EXPECT_EQ(a.totaltelbill, 2147483647 + std::int64_t{5});
 }
 
