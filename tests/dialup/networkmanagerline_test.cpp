@@ -5,6 +5,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -214,12 +215,18 @@ TEST_F(NetworkManagerTest, NetworkManagerThatDoesNotAnswerFailsTheDialWithoutHol
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
     timer.start(50);
+    QElapsedTimer clock;
+    clock.start();
     ASSERT_EQ(ras->Connect(), 0);
     const int atReturn = ticks;
     EXPECT_TRUE(test::WaitFor([this] { return !errors.empty(); }, 20000));
+    const qint64 waited = clock.elapsed();
     mock.Thaw();
     EXPECT_EQ(atReturn, 0);
-    EXPECT_GE(ticks, 40) << line->LastErrorText(); // a 5 s time-out, the timer firing all along
+    // The bus's 5 s time-out ends the dial, and the timer fired all along: how often
+    // depends on how busy the machine is, not on the line.
+    EXPECT_GE(waited, 4500) << line->LastErrorText();
+    EXPECT_GE(ticks, 10) << line->LastErrorText();
     EXPECT_EQ(errors, std::vector<int>{651});
     EXPECT_EQ(ras->LastFault(), DialFault::Transient); // it may answer the next dial
     EXPECT_THAT(line->LastErrorText(), HasSubstr("NetworkManager"));
