@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/windowseeker.h"
+#include "display/devicepixels.h"
 #include "display/gaugepanel.h"
 #include "display/screenbitmap.h"
 
@@ -60,7 +61,8 @@ void tseethrough::Erase() {
         shown_ = false;
         return;
     }
-    const QRect area(window_.mapToGlobal(QPoint(0, 0)), window_.size());
+    // The wallpaper is in device pixels: so is the piece beneath the window.
+    const QRect area = DeviceRect(window_);
     const QColor fill = mode_ == terase::windowthenwallpaper
                             ? window_.palette().color(QPalette::Window)
                             : QColor(Qt::black);
@@ -70,6 +72,7 @@ void tseethrough::Erase() {
         erased_ = QImage(area.size(), QImage::Format_RGB32);
         erased_.fill(fill);
     }
+    erased_.setDevicePixelRatio(window_.devicePixelRatioF());
     shown_ = true;
 }
 

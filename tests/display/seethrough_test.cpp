@@ -1,6 +1,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QtMath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -184,6 +185,66 @@ protected:
         return false;
     }
 };
+
+// The scale the run asks for in QT_SCALE_FACTOR; 1 without it.
+double AskedScale() {
+    const char* factor = std::getenv("QT_SCALE_FACTOR");
+    return factor != nullptr ? std::atof(factor) : 1.0;
+}
+
+// At any scale, fractional too, the window's erase shows the piece of wallpaper that lies
+// beneath it, pixel for pixel in device pixels: on a checkerboard of 8-pixel squares a
+// piece cut at the logical place, or scaled, differs. Also run at scales 1.5 and 2.
+TEST_F(SeeThroughTest, AtAnyScaleTheEraseIsTheWallpaperBeneath) {
+    ASSERT_DOUBLE_EQ(qGuiApp->devicePixelRatio(), AskedScale());
+    QImage board(16, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            board.setPixel(x, y,
+                           (x < 8) == (y < 8) ? qRgb(0x20, 0x20, 0x30) : qRgb(0xe0, 0xd0, 0xb0));
+        }
+    }
+    const std::string tile = folder.path() + "board.png";
+    ASSERT_TRUE(board.save(QString::fromStdString(tile)));
+    ChildProcess tool(kHsetroot, {"-tile", tile});
+    ASSERT_EQ(tool.WaitForExit(), 0);
+
+    auto form = MakeForm<SeeThroughForm>("mainform", Setup());
+    form->move(101, 117); // rounded at 1.5
+    form->startupshow();
+    ASSERT_TRUE(Shown(*form));
+    const double scale = form->devicePixelRatioF();
+    // The window's own pixels left of the first panel and above both.
+    const int margin = qFloor(form->panels[0]->x() * scale);
+    const int top = qFloor(form->panels[0]->y() * scale);
+    QRect device;
+    int differing = -1;
+    const auto erasedright = [&] {
+        // Fractional scales round, and the toolkit may then take a logical pixel off the
+        // size: what is compared is where the window stands now.
+        device = QRect(QPoint(qRound(form->x() * scale), qRound(form->y() * scale)),
+                       form->size() * scale);
+        if (ServerGeometry(*form) != device) {
+            return false;
+        }
+        const QImage beneath = Pixels(WallpaperPixmap(), device);
+        const QImage shown =
+            Pixels(static_cast<xcb_window_t>(form->winId()), QRect(QPoint(), device.size()));
+        if (beneath.isNull() || shown.isNull()) {
+            return false;
+        }
+        differing = 0;
+        for (int y = 0; y < device.height(); ++y) {
+            for (int x = 0; x < device.width(); ++x) {
+                differing += (x < margin || y < top) && shown.pixel(x, y) != beneath.pixel(x, y);
+            }
+        }
+        return differing == 0;
+    };
+    EXPECT_TRUE(WaitFor(erasedright))
+        << differing << " pixels differ at scale " << scale << " on " << device.x() << ","
+        << device.y() << " " << device.width() << "x" << device.height();
+}
 
 TEST_F(SeeThroughTest, TheWallpaperFollowsMovesAndANewWallpaper) {
     auto form = ShownForm();
