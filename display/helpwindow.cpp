@@ -1,7 +1,7 @@
 #include "display/helpwindow.h"
 
 #include <QAction>
-#include <QGuiApplication>
+#include <QEvent>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QScreen>
@@ -10,6 +10,8 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include "display/dialogplacement.h"
 
 namespace zimo {
 
@@ -63,15 +65,32 @@ thelpwindow::thelpwindow() {
     backaction->setEnabled(false);
     forwardaction->setEnabled(false);
 
-    resize(760, 620);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect work = screen->availableGeometry();
-        resize(size().boundedTo(work.size()));
-        move(work.center() - rect().center());
-    }
+    resize(kDesignedSize);
 }
 
-void thelpwindow::OpenContents(const std::string& path) {
+void thelpwindow::Place() {
+    FitFrameIn(*this, screen_);
+    CentreFrameOn(*this, screen_);
+}
+
+// The frame is known once the window manager has framed the window, which it has by the
+// time it gives the window the focus.
+bool thelpwindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && !placed_) {
+        placed_ = true;
+        Place();
+    }
+    return QWidget::event(event);
+}
+
+void thelpwindow::OpenContents(const std::string& path, QScreen* screen) {
+    if (!isVisible()) {
+        // Where the program is, and all of it within the work area.
+        screen_ = screen != nullptr ? screen : ScreenOf(nullptr);
+        placed_ = false;
+        resize(kDesignedSize);
+        Place();
+    }
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
     // Within the same document the way back stays open, as after a click on 目次.
     if (browser->source().adjusted(QUrl::RemoveFragment) != url) {

@@ -6,6 +6,8 @@
 
 #include "core/profiler.h"
 #include "display/advancedform.h"
+#include "display/helpwindow.h"
+#include "display/primaryform.h"
 #include "tests/display/windowfixture.h"
 #include "tests/support/childprocess.h"
 
@@ -116,6 +118,65 @@ TEST_F(TwoMonitors, WhenItsMonitorGoesTheStripComesOverUntilTheUserMovesIt) {
     EXPECT_EQ(strip->pos(), QPoint(1000, 200));
     strip->saveprofile();
     EXPECT_EQ(Stored("strip"), QPoint(1000, 200));
+}
+
+// Opened from a strip on the right monitor, the help is centred on that monitor.
+TEST_F(TwoMonitors, TheHelpOpensOnTheMonitorOfTheStrip) {
+    Store("mainform", {1500, 300});
+    auto strip = MakeForm<tprimaryform>("mainform", Setup());
+    strip->setWindowFlag(Qt::FramelessWindowHint);
+    strip->show();
+    ASSERT_TRUE(Placed(*strip, QRect(1500, 300, strip->width(), strip->height())));
+    strip->sethelpfile(ZIMO_HELP_DOCUMENT);
+    ASSERT_TRUE(strip->ShowHelp());
+    thelpwindow& help = *strip->helpwindow();
+    // No window manager here: the frame is the window.
+    const QRect centred(1280 + (1280 - 760) / 2, (800 - 620) / 2, 760, 620);
+    EXPECT_TRUE(Placed(help, centred));
+    help.close();
+}
+
+// An 800 x 600 screen with a window manager: the help window's frame, title bar and all,
+// lies within the work area, so that its lower edge and scroll bar can be reached.
+class SmallScreen : public WindowTest {
+protected:
+    // The window's frame as the window manager has drawn it; empty until it has.
+    QRect Frame(QWidget& window) {
+        const QRect client = ServerGeometry(window);
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        auto* reply = xcb_get_property_reply(
+            c(),
+            xcb_get_property(c(), 0, id, desktop.windows().Atom("_NET_FRAME_EXTENTS"),
+                             XCB_ATOM_CARDINAL, 0, 4),
+            nullptr);
+        QRect frame;
+        if (reply != nullptr && xcb_get_property_value_length(reply) == 16 && client.isValid()) {
+            const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            if (e[2] > 0) { // a title bar
+                frame = client.adjusted(-static_cast<int>(e[0]), -static_cast<int>(e[2]),
+                                        static_cast<int>(e[1]), static_cast<int>(e[3]));
+            }
+        }
+        std::free(reply);
+        return frame;
+    }
+};
+
+TEST_F(SmallScreen, TheHelpWindowsFrameFitsTheWorkArea) {
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(800, 600))
+        << "needs the small display (ZIMO_TEST_DISPLAY_SMALL)";
+    ASSERT_TRUE(desktop.WindowManagerRuns());
+    thelpwindow help;
+    help.OpenContents(ZIMO_HELP_DOCUMENT);
+    QRect frame;
+    EXPECT_TRUE(WaitFor([&] {
+        frame = Frame(help);
+        return frame.isValid() && work.contains(frame) && help.isActiveWindow();
+    })) << "frame "
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    // And no smaller than it needs to be.
+    EXPECT_EQ(frame.height(), work.height());
 }
 
 } // namespace
