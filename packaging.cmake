@@ -19,8 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 # fonts the panels and dialogs are drawn in are loaded at run time, so they are named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so the linked libraries do not name them: the xcb platform plugin,
-# and the sound libraries opened when the first wave file plays.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libasound2, libsndfile1")
+# the sound libraries opened when the first wave file plays, and Qt's Japanese texts.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libasound2, libsndfile1, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ppp")
 include(CPack)
