@@ -18,6 +18,7 @@
 #include "display/application.h"
 #include "display/errorbox.h"
 #include "display/fonts.h"
+#include "display/japanesefont.h"
 #include "monitor/commandline.h"
 #include "monitor/mainform.h"
 #include "platform/alsawaveplayer.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Zimo");
     QApplication::setQuitOnLastWindowClosed(false); // hidden in the tray is still running
     InstallFontSubstitutions();
+    TellWhenNoJapaneseFont(); // once, before the first Japanese text
 
     const SystemClock clock;
     const std::string profilefolder = DefaultProfileFolder();

@@ -44,12 +44,13 @@ TEST(DebianPackage, HoldsTheProgramItsHelpIconsAndEntryWithItsLibraries) {
         EXPECT_NE(contents.find(file), std::string::npos) << file << contents;
     }
 
-    // The libraries the programs link, the window system's plugin Qt loads and Qt's
-    // Japanese texts.
+    // The libraries the programs link, the window system's plugin Qt loads, Qt's Japanese
+    // texts and a font that draws them.
     const std::string depends = Output(ZIMO_DPKG_DEB, {"-f", deb, "Depends"}, code);
     ASSERT_EQ(code, 0);
-    for (const char* package : {"libc6", "libqt6widgets6", "libxcb1", "libasound2", "libsndfile1",
-                                "qt6-qpa-plugins", "qt6-translations-l10n"}) {
+    for (const char* package :
+         {"libc6", "libqt6widgets6", "libxcb1", "libasound2", "libsndfile1", "qt6-qpa-plugins",
+          "qt6-translations-l10n", "fonts-ipafont-gothic | fonts-japanese-gothic"}) {
         EXPECT_NE(depends.find(package), std::string::npos) << package << ": " << depends;
     }
 }
