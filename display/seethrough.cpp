@@ -87,10 +87,13 @@ void tseethrough::PaintBackground(QPainter& painter) {
 }
 
 void tseethrough::CopyClientArea() {
-    QImage area(window_.size(), QImage::Format_RGB32);
+    // In device pixels, as the panels cut their pieces.
+    QImage area(DeviceRect(window_).size(), QImage::Format_RGB32);
     area.fill(Qt::black);
     if (!erased_.isNull()) {
-        QPainter(&area).drawImage(0, 0, erased_);
+        QImage erased = erased_;
+        erased.setDevicePixelRatio(1);
+        QPainter(&area).drawImage(0, 0, erased);
     }
     AssignFromScreenBitmap(capture_, area);
     captured_ = true;

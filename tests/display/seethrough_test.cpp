@@ -192,9 +192,10 @@ double AskedScale() {
     return factor != nullptr ? std::atof(factor) : 1.0;
 }
 
-// At any scale, fractional too, the window's erase shows the piece of wallpaper that lies
-// beneath it, pixel for pixel in device pixels: on a checkerboard of 8-pixel squares a
-// piece cut at the logical place, or scaled, differs. Also run at scales 1.5 and 2.
+// At any scale, fractional too, the window's erase and the panels' backgrounds show the
+// piece of wallpaper that lies beneath them, pixel for pixel in device pixels: on a
+// checkerboard of 8-pixel squares a piece cut at the logical place, or scaled, differs.
+// Also run at scales 1.5 and 2.
 TEST_F(SeeThroughTest, AtAnyScaleTheEraseIsTheWallpaperBeneath) {
     ASSERT_DOUBLE_EQ(qGuiApp->devicePixelRatio(), AskedScale());
     QImage board(16, 16, QImage::Format_RGB32);
@@ -238,6 +239,13 @@ TEST_F(SeeThroughTest, AtAnyScaleTheEraseIsTheWallpaperBeneath) {
             for (int x = 0; x < device.width(); ++x) {
                 differing += (x < margin || y < top) && shown.pixel(x, y) != beneath.pixel(x, y);
             }
+        }
+        // And each panel's background is the piece beneath it, in device pixels too.
+        for (const tgaugepanel* panel : form->panels) {
+            const QRect piece(QPoint(qRound(panel->x() * scale), qRound(panel->y() * scale)),
+                              panel->size() * scale);
+            differing += Differing(panel->BackgroundLayer(), QRect(QPoint(), piece.size()), beneath,
+                                   piece.topLeft());
         }
         return differing == 0;
     };
