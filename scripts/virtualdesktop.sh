@@ -92,6 +92,7 @@ start_display_twomonitors() {
   DISPLAY="$xvfb_display" xrandr --setmonitor left 1280/338x800/211+0+0 screen >/dev/null &&
     DISPLAY="$xvfb_display" xrandr --setmonitor right 1280/338x800/211+1280+0 none >/dev/null &&
     export ZIMO_TEST_DISPLAY_TWOMONITORS="$xvfb_display"
+  return 0 # without it the tests that need it fail, and only they
 }
 
 # A small 800x600 screen with openbox, whose frames count against its work area;
