@@ -7,6 +7,7 @@
 
 #include "core/windowseeker.h"
 #include "display/devicepixels.h"
+#include "display/gaugedrawing.h"
 #include "display/gaugepanel.h"
 #include "display/screenbitmap.h"
 
@@ -100,16 +101,20 @@ void tseethrough::CopyClientArea() {
 }
 
 bool tseethrough::PutPicture(const QWidget& panel, const tbitmapex& picture, const QRect& part) {
+    // The picture and the part are in device pixels, and so is the window on the screen.
+    const double scale = window_.devicePixelRatioF();
+    const QPoint at(DevicePixels(panel.x(), scale), DevicePixels(panel.y(), scale));
     if (desktop_ == nullptr || !window_.isVisible() || panel.parentWidget() != &window_ ||
-        picture.BitCount() != 24 || !picture.TopDown() || picture.GetWidth() != panel.width() ||
-        picture.GetHeight() != panel.height() ||
+        picture.BitCount() != 24 || !picture.TopDown() ||
+        picture.GetWidth() != DevicePixels(panel.width(), scale) ||
+        picture.GetHeight() != DevicePixels(panel.height(), scale) ||
         !QRect(0, 0, picture.GetWidth(), picture.GetHeight()).contains(part)) {
         return false;
     }
     // The part's rows as they lie in the picture.
     const BgrPixels piece{picture.Bits() + picture.RowOffset(part.y()) + 3 * part.x(), part.width(),
                           part.height(), picture.Stride()};
-    return desktop_->PutPixels(window_, panel.pos() + part.topLeft(), piece);
+    return desktop_->PutPixels(window_, at + part.topLeft(), piece);
 }
 
 void tseethrough::Exposed() {

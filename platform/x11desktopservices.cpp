@@ -332,7 +332,7 @@ xcb_gcontext_t X11DesktopServices::ContextFor(xcb_window_t window, int depth) {
 
 bool X11DesktopServices::PutPixels(QWidget& window, QPoint at, const BgrPixels& pixels) {
     const QWindow* handle = window.windowHandle();
-    if (handle == nullptr || !handle->isExposed() || handle->devicePixelRatio() != 1.0) {
+    if (handle == nullptr || !handle->isExposed()) {
         return false;
     }
     const xcb_window_t id = WindowOf(window);

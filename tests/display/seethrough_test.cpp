@@ -140,6 +140,15 @@ protected:
         return differing;
     }
 
+    // A place in the window's logical pixels in its device pixels.
+    static QPoint Device(const QWidget& window, QPoint p) {
+        const double scale = window.devicePixelRatioF();
+        return {qRound(p.x() * scale), qRound(p.y() * scale)};
+    }
+    static QRect Device(const QWidget& window, QRect r) {
+        return {Device(window, r.topLeft()), r.size() * window.devicePixelRatioF()};
+    }
+
     // Capture and panel backgrounds hold the wallpaper where the window is now.
     bool ShowsWallpaper(SeeThroughForm& form) {
         const tbitmapex* capture = form.BackgroundCapture();
@@ -155,13 +164,18 @@ protected:
             }
         }
         const tgaugepanel& panel = *form.panels[1];
-        return panel.BackgroundLayer().GetPixel(0, 0) == WallpaperPixel(at.topLeft() + panel.pos());
+        return panel.BackgroundLayer().GetPixel(0, 0) ==
+               WallpaperPixel(at.topLeft() + Device(form, panel.pos()));
     }
 
     tformptr<SeeThroughForm> ShownForm() {
         auto form = MakeForm<SeeThroughForm>("mainform", Setup());
         form->startupshow();
-        EXPECT_TRUE(Placed(*form, QRect(100, 120, 154, 32)));
+        // At a fractional scale the toolkit may take a logical pixel off the size.
+        EXPECT_TRUE(WaitFor([&] {
+            return form->pos() == QPoint(100, 120) &&
+                   ServerGeometry(*form) == Device(*form, form->geometry());
+        }));
         EXPECT_TRUE(WaitFor([&] { return ShowsWallpaper(*form); }));
         return form;
     }
@@ -390,15 +404,18 @@ TEST_F(SeeThroughTest, PanelsHoldOnlyWhatLiesBeneathThem) {
 // A panel's new picture goes to the screen as it is drawn, without waiting for the toolkit
 // to repaint the window; and when the window is covered and uncovered, the toolkit, which
 // shows it again from its own buffer of the window, shows that picture, not the one before.
-TEST_F(SeeThroughTest, ANewPictureIsOnTheScreenAtOnceAndAfterAnExpose) {
+// Also run at scale 2, where the pictures are in device pixels.
+TEST_F(SeeThroughTest, AtAnyScaleANewPictureIsOnTheScreenAtOnceAndAfterAnExpose) {
     auto form = ShownForm();
     tgaugepanel& panel = *form->panels[0];
     const auto window = static_cast<xcb_window_t>(form->winId());
     const auto onscreen = [&] {
         const QRect at = ServerGeometry(*form);
-        const QImage shown = Pixels(desktop.windows().root(), QRect(at.topLeft(), form->size()));
-        return !shown.isNull() &&
-               Differing(panel.ComposeLayer(), panel.rect(), shown, panel.pos()) == 0;
+        const QImage shown = Pixels(desktop.windows().root(), at);
+        const QRect picture(0, 0, panel.ComposeLayer().GetWidth(),
+                            panel.ComposeLayer().GetHeight());
+        return !shown.isNull() && !picture.isEmpty() &&
+               Differing(panel.ComposeLayer(), picture, shown, Device(*form, panel.pos())) == 0;
     };
     ASSERT_TRUE(WaitFor(onscreen));
 
