@@ -14,10 +14,6 @@ int GaugeCutOffset(int position, int max, int width) {
     return static_cast<int>(std::clamp(t, -2.0 * (width + 40), 2.0 * (width + 40)));
 }
 
-int DevicePixels(int v, double scale) {
-    return scale == 1 ? v : static_cast<int>(std::lround(v * scale));
-}
-
 void MergeGauge(tbitmapex& compose, const tbitmapex& gauge, tbitmapex& gaugecut, tbitmapex& mask,
                 int t, int width, int height, double scale) {
     DrawBitmap(gaugecut, gauge);

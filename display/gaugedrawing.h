@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "display/bitmapex.h"
 
 namespace zimo {
@@ -18,7 +20,9 @@ int GaugeCutOffset(int position, int max, int width);
 
 // A panel drawn at a device pixel ratio: its logical pixel v spans the device pixels from
 // DevicePixels(v, scale) up to DevicePixels(v + 1, scale). At scale 1 they are the same.
-int DevicePixels(int v, double scale);
+inline int DevicePixels(int v, double scale) {
+    return scale == 1 ? v : static_cast<int>(std::lround(v * scale));
+}
 
 // Makes the bar of the gauge layer show on the compose layer left of the slanted edge at
 // t: gauge cut and mask are worked on, compose := (compose AND mask) OR gauge cut. Width
