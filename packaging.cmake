@@ -21,8 +21,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 # fonts the panels and dialogs are drawn in are loaded at run time, so they are named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so the linked libraries do not name them: the xcb platform plugin,
-# and the sound libraries opened when the first wave file plays.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libasound2, libsndfile1")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, fonts-liberation")
+# the sound libraries opened when the first wave file plays, and Qt's Japanese texts.
+# Without a Japanese font every caption would be an empty box.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, libasound2, libsndfile1, qt6-translations-l10n, fonts-ipafont-gothic | fonts-japanese-gothic")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ppp")
 include(CPack)

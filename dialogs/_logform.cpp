@@ -9,7 +9,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -18,6 +17,7 @@
 
 #include "core/linefile.h"
 #include "core/text.h"
+#include "display/dialogplacement.h"
 
 namespace zimo {
 
@@ -198,9 +198,7 @@ Tlogform::Tlogform(const std::string& logpath, tlogsortstate& sortstate, QWidget
     resize(ClientWidth, MainMenu1->sizeHint().height() + ClientHeight);
     layout->activate();
     ClientResized();
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        move(screen->geometry().center() - rect().center());
-    }
+    CentreFrameOn(*this, ScreenOf(parentWidget()));
 }
 
 Tlogform::~Tlogform() = default;

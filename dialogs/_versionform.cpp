@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 
+#include "display/dialogplacement.h"
 #include "platform/x11desktopservices.h"
 
 namespace zimo {
@@ -71,10 +71,7 @@ Tversionform::Tversionform(QWidget* parent)
 // A move places a window's frame; its size is known once the window manager has framed
 // the window, which it has by the time it gives the window the focus.
 void Tversionform::CentreFrame() {
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        const QSize frame = frameGeometry().size();
-        move(screen->geometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
-    }
+    CentreFrameOn(*this, ScreenOf(parentWidget()));
 }
 
 bool Tversionform::event(QEvent* event) {

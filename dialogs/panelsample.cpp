@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "display/backgroundowner.h"
+#include "display/gaugedrawing.h"
 #include "display/gaugepanel.h"
 #include "display/mainpanels.h"
 #include "display/screenbitmap.h"
@@ -17,12 +18,18 @@ constexpr int kWidth = 73;
 constexpr int kHeight = 30;
 
 // A piece of a desktop: sky over a hill, so the see-through sample shows what it lets in.
-QImage Wallpaper() {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+// In device pixels, as the panel cuts it.
+QImage Wallpaper(double scale) {
+    const int w = DevicePixels(kWidth, scale);
+    const int h = DevicePixels(kHeight, scale);
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int dy = 0; dy < h; ++dy) {
+        for (int dx = 0; dx < w; ++dx) {
+            const int x = static_cast<int>(dx / scale);
+            const int y = static_cast<int>(dy / scale);
             const bool hill = y > 18 - x / 8;
-            image.setPixel(x, y, hill ? qRgb(60 + x, 130, 50) : qRgb(70 + y * 4, 110 + y * 3, 200));
+            image.setPixel(dx, dy,
+                           hill ? qRgb(60 + x, 130, 50) : qRgb(70 + y * 4, 110 + y * 3, 200));
         }
     }
     return image;
@@ -32,7 +39,7 @@ class SampleOwner final : public QWidget, public tbackgroundowner {
 public:
     SampleOwner() {
         resize(kWidth, kHeight);
-        AssignFromScreenBitmap(capture_, Wallpaper());
+        AssignFromScreenBitmap(capture_, Wallpaper(devicePixelRatioF()));
     }
     const tbitmapex* BackgroundCapture() const override { return &capture_; }
 
@@ -61,7 +68,9 @@ QPixmap PanelSample(bool seethrough) {
     panel.EndUpdate();
     panel.Loaded();
     panel.Paint(); // composes the layers; the picture is the composed image
-    return QPixmap::fromImage(WrapPixels(panel.ComposeLayer()).copy());
+    QPixmap sample = QPixmap::fromImage(WrapPixels(panel.ComposeLayer()).copy());
+    sample.setDevicePixelRatio(panel.devicePixelRatioF());
+    return sample;
 }
 
 } // namespace zimo

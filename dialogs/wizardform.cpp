@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "display/dialogplacement.h"
 #include "display/fonts.h"
 
 namespace zimo {
@@ -102,9 +102,7 @@ twizardform::twizardform(twizarddesign design, const std::string& profilefolder,
     QObject::connect(propertylistcbox, &QComboBox::activated, this,
                      [this](int index) { setpageindex(index); });
 
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        move(screen->geometry().center() - rect().center());
-    }
+    CentreFrameOn(*this, ScreenOf(parentWidget()));
     // Keys reach the wizard before the control that has the focus.
     qApp->installEventFilter(this);
 }

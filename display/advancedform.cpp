@@ -1,8 +1,10 @@
 #include "display/advancedform.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
@@ -10,6 +12,7 @@
 #include "display/application.h"
 #include "display/errorbox.h"
 #include "display/keyboardsteps.h"
+#include "display/onscreen.h"
 
 namespace zimo {
 
@@ -86,11 +89,40 @@ void tadvancedform::Loaded() {
     const int height = stored("clientheight", defaultclientheight, kMinimumSize, work.height());
     move(left, top);
     resize(width, height);
+    KeepOnScreen();
+    WatchScreens();
     setlockmove(windowprofile_->readbool("lockmove", false));
     if (setup_.desktop != nullptr) {
         wallpaperwatch_ = setup_.desktop->WatchWallpaper([this] { SettingsChanged(); });
     }
     resizehandling();
+}
+
+void tadvancedform::KeepOnScreen() {
+    if (broughtin_ && pos() != broughtin_->placed) {
+        broughtin_.reset(); // moved since: the user's place is the one to keep
+    }
+    const QPoint wanted = broughtin_ ? broughtin_->stored : pos();
+    const QPoint to = BroughtOnScreen(QRect(wanted, size()), WorkAreas());
+    broughtin_.reset();
+    if (to != wanted) {
+        broughtin_ = tbroughtin{wanted, to};
+        if (setup_.trace) {
+            setup_.trace("{Zimo} - Off every screen at " + std::to_string(wanted.x()) + "," +
+                         std::to_string(wanted.y()) + "; moved to " + std::to_string(to.x()) + "," +
+                         std::to_string(to.y()));
+        }
+    }
+    if (to != pos()) {
+        move(to);
+    }
+}
+
+void tadvancedform::WatchScreens() {
+    // After the toolkit has handed the windows of a screen that went to another one.
+    const auto later = [this] { QTimer::singleShot(0, this, [this] { KeepOnScreen(); }); };
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, later);
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, later);
 }
 
 void tadvancedform::Destroying() {
@@ -118,8 +150,9 @@ void tadvancedform::saveprofile() {
 }
 
 void tadvancedform::writeprofile() {
-    windowprofile_->writeinteger("left", x());
-    windowprofile_->writeinteger("top", y());
+    const bool kept = broughtin_ && pos() == broughtin_->placed;
+    windowprofile_->writeinteger("left", kept ? broughtin_->stored.x() : x());
+    windowprofile_->writeinteger("top", kept ? broughtin_->stored.y() : y());
     windowprofile_->writeinteger("clientwidth", width());
     windowprofile_->writeinteger("clientheight", height());
     windowprofile_->writebool("lockmove", lockmove_);

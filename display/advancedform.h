@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/fileproblems.h"
@@ -65,6 +66,11 @@ public:
     // The desktop's settings changed (also sent by the program to itself).
     void SettingsChanged() { settingchanged(); }
 
+    // A window that touches no screen's work area is moved into the nearest one; the
+    // stored place is kept, and taken again when screens change, until the user moves it.
+    // Runs at the loaded step and whenever screens come or go.
+    void KeepOnScreen();
+
     // The user's drag move and sizing by an edge; nothing while lockmove is set. Through
     // the window manager where it supports it, by the window's own tracking otherwise.
     void BeginDragMove();
@@ -99,6 +105,14 @@ private:
     void AttachNotifications();
     void DetachNotifications();
     void Track(Qt::Edges edges);
+
+    void WatchScreens();
+    // Where the window was stored and where it was moved to be on a screen.
+    struct tbroughtin {
+        QPoint stored;
+        QPoint placed;
+    };
+    std::optional<tbroughtin> broughtin_;
 
     tformsetup setup_;
     std::unique_ptr<tprofiler> windowprofile_;

@@ -1,8 +1,11 @@
 #include "display/application.h"
 
+#include "display/toolkittranslation.h"
+
 namespace zimo {
 
 tapplication::tapplication(int& argc, char** argv) : QApplication(argc, argv) {
+    InstallToolkitTranslation(toolkittexts_);
     connect(this, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 const auto& handler = state == Qt::ApplicationActive ? onactivate : ondeactivate;

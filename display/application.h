@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 #include <functional>
 #include <string>
 
 namespace zimo {
 
-// The program's application object: its title, and the three application-wide
-// notifications that the framework window constructed last attaches to.
+// The program's application object: its title, the toolkit's own texts in Japanese, and
+// the three application-wide notifications that the framework window constructed last
+// attaches to.
 class tapplication : public QApplication {
 public:
     tapplication(int& argc, char** argv);
@@ -29,6 +31,7 @@ public:
 
 private:
     std::string title_;
+    QTranslator toolkittexts_;
 };
 
 // The component name shown for an object: its own name or that of the nearest named

@@ -16,8 +16,8 @@ public:
     virtual ~tbackgroundowner() = default;
     // nullptr while there is no capture yet.
     virtual const tbitmapex* BackgroundCapture() const = 0;
-    // Puts the part of a panel's finished picture straight on the screen at the panel's
-    // place, past the toolkit's repaint; false when it cannot, and the panel is then
+    // Puts the part (device pixels) of a panel's finished picture straight on the screen
+    // at the panel's place, past the toolkit's repaint; false when it cannot, and the panel is then
     // repainted the toolkit's way. What the toolkit keeps of the window lacks the picture
     // until the panel's next paint event, which the window asks for when it is exposed.
     virtual bool PutPanelPicture(const QWidget& /*panel*/, const tbitmapex& /*picture*/,

@@ -26,10 +26,11 @@ void InstallFontSubstitutions() {
     QFont::insertSubstitution(QString::fromUtf8("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
 }
 
-QFont ToQFont(const tfont& font, bool styled) {
+QFont ToQFont(const tfont& font, bool styled, double scale) {
     QFont result(QString::fromStdString(font.name));
     // Points at 96 dpi, rounded as the layout's font heights were.
-    result.setPixelSize(std::max(1, (font.size * 96 + 36) / 72));
+    const int pixels = std::max(1, (font.size * 96 + 36) / 72);
+    result.setPixelSize(scale == 1 ? pixels : std::max(1, static_cast<int>(pixels * scale + 0.5)));
     if (styled) {
         result.setBold(font.style.bold);
         result.setItalic(font.style.italic);
@@ -80,13 +81,14 @@ void DrawText(tbitmapex& bitmap, int x, int y, const std::string& text, const tf
     face.Draw(bitmap, x, y, text, color);
 }
 
-void tfontface::Use(const tfont& font) {
-    if (ready_ && font == font_) {
+void tfontface::Use(const tfont& font, double scale) {
+    if (ready_ && scale == scale_ && font == font_) {
         return;
     }
     font_ = font;
-    styled_ = ToQFont(font, true);
-    plain_ = ToQFont(font, false);
+    scale_ = scale;
+    styled_ = ToQFont(font, true, scale);
+    plain_ = ToQFont(font, false, scale);
     // Underline and strikeout only draw lines; bold and italic change the advances.
     plainwidths_ = !font.style.bold && !font.style.italic;
     plainmetrics_ = QFontMetrics(plain_);

@@ -42,8 +42,9 @@ tfontstyle CodeToFontStyle(int code);
 void InstallFontSubstitutions();
 
 // Sizes are as at 96 dots per inch, whatever the screen says, so layouts keep their
-// pixel sizes. styled = false gives only face name and size.
-QFont ToQFont(const tfont& font, bool styled = true);
+// pixel sizes. styled = false gives only face name and size. At a scale the pixel size is
+// scaled: a text drawn at the device pixel ratio.
+QFont ToQFont(const tfont& font, bool styled = true, double scale = 1);
 
 // Extent of text in a font with only the face name and size of font. The height is the
 // cell's: the ascent, and a descent down to the bottom of the font's bounding box.
@@ -61,8 +62,8 @@ void DrawText(tbitmapex& bitmap, int x, int y, const std::string& text, const tf
 // new text out once for both its width and its ink.
 class tfontface {
 public:
-    // Refreshes the face when the description changed.
-    void Use(const tfont& font);
+    // Refreshes the face when the description or the scale changed.
+    void Use(const tfont& font, double scale = 1);
     int TextWidthOf(const std::string& text);
     int TextHeight() const { return height_; }
     // As DrawText, in this face.
@@ -84,6 +85,7 @@ private:
 
     bool ready_ = false;
     tfont font_;
+    double scale_ = 1;
     QFont styled_;
     QFont plain_;
     bool plainwidths_ = true;           // the style leaves the advances as they are

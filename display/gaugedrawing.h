@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "display/bitmapex.h"
 
 namespace zimo {
@@ -16,15 +18,24 @@ inline constexpr tcolor kInterlaceGrey = 13421772;
 // Clipped so that positions far beyond Max do no overflowing arithmetic.
 int GaugeCutOffset(int position, int max, int width);
 
-// Makes the bar of the gauge layer show on the compose layer left of the slanted edge at
-// t: gauge cut and mask are worked on, compose := (compose AND mask) OR gauge cut.
-void MergeGauge(tbitmapex& compose, const tbitmapex& gauge, tbitmapex& gaugecut, tbitmapex& mask,
-                int t, int width, int height);
+// A panel drawn at a device pixel ratio: its logical pixel v spans the device pixels from
+// DevicePixels(v, scale) up to DevicePixels(v + 1, scale). At scale 1 they are the same.
+inline int DevicePixels(int v, double scale) {
+    return scale == 1 ? v : static_cast<int>(std::lround(v * scale));
+}
 
-// The sunken frame, end points excluded, light lines over dark ones.
-void DrawFrame(tbitmapex& bitmap, tbevelingtype beveling, int width, int height);
+// Makes the bar of the gauge layer show on the compose layer left of the slanted edge at
+// t: gauge cut and mask are worked on, compose := (compose AND mask) OR gauge cut. Width
+// and height are the layers' (device pixels); t is in logical pixels, drawn at scale.
+void MergeGauge(tbitmapex& compose, const tbitmapex& gauge, tbitmapex& gaugecut, tbitmapex& mask,
+                int t, int width, int height, double scale = 1);
+
+// The sunken frame of a panel of width x height logical pixels, end points excluded,
+// light lines over dark ones; at a scale each line is as thick as a logical pixel.
+void DrawFrame(tbitmapex& bitmap, tbevelingtype beveling, int width, int height, double scale = 1);
 
 // White with grey odd rows when interlaced: what a see-through background is washed with.
-void BuildWashLayer(tbitmapex& wash, int width, int height, bool interlace);
+// Width and height in device pixels; at a scale a row is a logical pixel high.
+void BuildWashLayer(tbitmapex& wash, int width, int height, bool interlace, double scale = 1);
 
 } // namespace zimo

@@ -141,6 +141,8 @@ void tgaugepanel::PaintFailed() {
 void tgaugepanel::PaintLayers() {
     const int w = width();
     const int h = height();
+    const int dw = DevicePixels(w, scale_);
+    const int dh = DevicePixels(h, scale_);
     const QPoint origin = ScreenOrigin();
     if (!recorded_ || origin != lastorigin_ || size() != lastsize_) {
         lastorigin_ = origin;
@@ -163,18 +165,19 @@ void tgaugepanel::PaintLayers() {
     if (k.layers != layersgeneration_ || k.edge != edge || k.center != centertext ||
         k.centercolor != centercolor_ || !(k.centerfont == centerfont_) || k.title != titletext ||
         k.titlecolor != titleink || !(k.titlefont == titlefont_) || k.titletop != titletop ||
-        base_.GetWidth() != w || base_.GetHeight() != h) {
+        base_.GetWidth() != dw || base_.GetHeight() != dh) {
         basekey_ = {layersgeneration_, edge,     centertext, centercolor_, centerfont_,
                     titletext,         titleink, titlefont_, titletop};
         BuildBase(basekey_);
     }
     DrawBitmap(compose_, base_);
     if (value) {
-        valueface_.Use(valuefont_);
-        valueface_.Draw(compose_, w - valueface_.TextWidthOf(value_) - 3,
-                        h - valueface_.TextHeight() + 1, value_, blinksignal_ ? 255 : valuecolor_);
+        valueface_.Use(valuefont_, scale_);
+        valueface_.Draw(compose_, dw - valueface_.TextWidthOf(value_) - DevicePixels(3, scale_),
+                        dh - valueface_.TextHeight() + DevicePixels(1, scale_), value_,
+                        blinksignal_ ? 255 : valuecolor_);
     }
-    DrawFrame(compose_, beveling_, w, h);
+    DrawFrame(compose_, beveling_, w, h, scale_);
     dirty_ = false;
     CopyToCanvas();
 }
@@ -189,24 +192,34 @@ tbackgroundowner* tgaugepanel::Owner() const {
 }
 
 void tgaugepanel::BuildBase(const tbasekey& key) {
-    SetSize(base_, width(), height());
+    const int dw = DevicePixels(width(), scale_);
+    const int dh = DevicePixels(height(), scale_);
+    SetSize(base_, dw, dh);
     DrawBitmap(base_, background_);
     MergeGaugeOnto(base_);
     if (!key.center.empty()) {
-        centerface_.Use(centerfont_);
-        centerface_.Draw(base_, (width() - centerface_.TextWidthOf(center_)) / 2,
-                         (height() - centerface_.TextHeight()) / 2, center_, centercolor_);
+        centerface_.Use(centerfont_, scale_);
+        centerface_.Draw(base_, (dw - centerface_.TextWidthOf(center_)) / 2,
+                         (dh - centerface_.TextHeight()) / 2, center_, centercolor_);
     }
     if (!key.title.empty()) {
-        titleface_.Use(titlefont_);
-        titleface_.Draw(base_, 3, key.titletop, title_, key.titlecolor);
+        titleface_.Use(titlefont_, scale_);
+        titleface_.Draw(base_, DevicePixels(3, scale_), DevicePixels(key.titletop, scale_), title_,
+                        key.titlecolor);
     }
 }
 
 void tgaugepanel::CopyToCanvas() {
     if (activepainter_ != nullptr) {
-        activepainter_->drawImage(0, 0, WrapPixels(std::as_const(compose_)), 0, 0, width(),
-                                  height());
+        if (scale_ == 1) {
+            activepainter_->drawImage(0, 0, WrapPixels(std::as_const(compose_)), 0, 0, width(),
+                                      height());
+        } else {
+            // Drawn at the scale, pixel for pixel on the device.
+            activepainter_->drawImage(QRectF(0, 0, width(), height()),
+                                      WrapPixels(std::as_const(compose_)),
+                                      QRectF(0, 0, compose_.GetWidth(), compose_.GetHeight()));
+        }
         return;
     }
     // Outside a paint event the blit goes out with the next one, which shows the
@@ -237,7 +250,7 @@ void tgaugepanel::BufferPicture() {
 void tgaugepanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     activepainter_ = &painter;
-    const bool composed = compose_.GetWidth() == width() && compose_.GetHeight() == height();
+    const bool composed = Composed();
     if ((blitpending_ || updatelock_) && composed) {
         blitpending_ = false;
         unbuffered_ = false;
@@ -251,8 +264,7 @@ void tgaugepanel::paintEvent(QPaintEvent* event) {
     }
     activepainter_ = nullptr;
     // What was painted goes to the screen with this paint.
-    if (event->region().contains(rect()) && compose_.GetWidth() == width() &&
-        compose_.GetHeight() == height()) {
+    if (event->region().contains(rect()) && Composed()) {
         shown_.Remember(compose_);
     } else {
         shown_.Forget();
@@ -282,8 +294,15 @@ void tgaugepanel::ReleaseLayers() {
     base_.Assign(nullptr);
 }
 
+bool tgaugepanel::Composed() const {
+    return compose_.GetWidth() == DevicePixels(width(), scale_) &&
+           compose_.GetHeight() == DevicePixels(height(), scale_);
+}
+
 void tgaugepanel::RebuildLayers() {
     dirty_ = true;
+    // The window's pixel ratio: the layers are drawn in device pixels.
+    scale_ = devicePixelRatioF();
     ++layersgeneration_;
     // The finished picture goes with the layers: the next paint event composes anew.
     blitpending_ = false;
@@ -306,21 +325,22 @@ void tgaugepanel::RebuildLayers() {
 }
 
 void tgaugepanel::BuildBackground() {
-    const int w = width();
-    const int h = height();
-    if (h <= 2 || w <= 2) {
+    if (height() <= 2 || width() <= 2) {
         return;
     }
+    const int w = DevicePixels(width(), scale_);
+    const int h = DevicePixels(height(), scale_);
     SetSize(background_, w, h);
     SetSize(compose_, w, h);
     const bool colormode = IsColorMode(setup_.screendepth);
     tbitmapex wash;
-    BuildWashLayer(wash, w, h, interlace_);
+    BuildWashLayer(wash, w, h, interlace_, scale_);
     const tbackgroundowner* owner = Owner();
     if (transparentbackground_ && owner != nullptr) {
         const tbitmapex* capture = owner->BackgroundCapture();
         if (!destroying_ && capture != nullptr) {
-            BlockTransfer(background_, 0, 0, w, h, *capture, x(), y(), RasterOp::Copy);
+            BlockTransfer(background_, 0, 0, w, h, *capture, DevicePixels(x(), scale_),
+                          DevicePixels(y(), scale_), RasterOp::Copy);
         }
         if ((transparentbackgroundhalftone_ || interlace_) && colormode) {
             Blend(background_, wash, 0.5);
@@ -328,18 +348,18 @@ void tgaugepanel::BuildBackground() {
         return;
     }
     if (colormode) {
-        DiagonalShade(background_, w, h, kSilver);
+        DiagonalShade(background_, w, h, kSilver, DevicePixels(kShadeSlant, scale_));
     } else {
         FillRect(background_, 0, 0, w, h, kSilver);
     }
 }
 
 void tgaugepanel::BuildGaugeLayer() {
-    const int w = width();
-    const int h = height();
-    if (h <= 2 || w <= 2) {
+    if (height() <= 2 || width() <= 2) {
         return;
     }
+    const int w = DevicePixels(width(), scale_);
+    const int h = DevicePixels(height(), scale_);
     SetSize(gauge_, w, h);
     SetSize(gaugecut_, w, h);
     SetSize(mask_, w, h);
@@ -351,9 +371,10 @@ void tgaugepanel::BuildGaugeLayer() {
         return;
     }
     if (gaugeleftcolor_ == 0 && gaugerightcolor_ == 0) {
-        DiagonalShade(gauge_, w, h, gaugecolor_);
+        DiagonalShade(gauge_, w, h, gaugecolor_, DevicePixels(kShadeSlant, scale_));
     } else {
-        TwoColorShade(gauge_, w, h, gaugeleftcolor_, gaugerightcolor_);
+        TwoColorShade(gauge_, w, h, gaugeleftcolor_, gaugerightcolor_,
+                      DevicePixels(kShadeSlant, scale_));
     }
     if (transparentforeground_) {
         Blend(gauge_, background_, 0.5);
@@ -376,7 +397,7 @@ bool tgaugepanel::BarShown() const {
 void tgaugepanel::MergeGaugeOnto(tbitmapex& picture) {
     if (BarShown()) {
         MergeGauge(picture, gauge_, gaugecut_, mask_, GaugeCutOffset(position_, max_, width()),
-                   width(), height());
+                   DevicePixels(width(), scale_), DevicePixels(height(), scale_), scale_);
     }
 }
 

@@ -232,6 +232,8 @@ private:
     void BuildGaugeLayer();
     void ReleaseLayers();
     void CopyToCanvas();
+    // The compose layer has the panel's size in device pixels.
+    bool Composed() const;
     tbackgroundowner* Owner() const;
     [[noreturn]] void PaintFailed();
     QPoint ScreenOrigin() const;
@@ -266,6 +268,7 @@ private:
     bool updatelock_ = false;
     bool loaded_ = false;
     bool destroying_ = false;
+    double scale_ = 1;      // the device pixel ratio the layers are drawn at
     bool recorded_ = false; // whether origin and size below are known
     QPoint lastorigin_;
     QSize lastsize_;

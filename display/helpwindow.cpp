@@ -1,7 +1,7 @@
 #include "display/helpwindow.h"
 
 #include <QAction>
-#include <QGuiApplication>
+#include <QEvent>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QScreen>
@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "display/dialogplacement.h"
 #include "platform/desktopservices.h"
 
 namespace zimo {
@@ -71,12 +72,7 @@ thelpwindow::thelpwindow(DesktopServices* desktop) : desktop_(desktop) {
     backaction->setEnabled(false);
     forwardaction->setEnabled(false);
 
-    resize(760, 620);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect work = screen->availableGeometry();
-        resize(size().boundedTo(work.size()));
-        move(work.center() - rect().center());
-    }
+    resize(kDesignedSize);
 }
 
 void thelpwindow::FollowLink(const QUrl& link) {
@@ -96,7 +92,29 @@ void thelpwindow::FollowLink(const QUrl& link) {
     browser->setSource(url);
 }
 
-void thelpwindow::OpenContents(const std::string& path) {
+void thelpwindow::Place() {
+    FitFrameIn(*this, screen_);
+    CentreFrameOn(*this, screen_);
+}
+
+// The frame is known once the window manager has framed the window, which it has by the
+// time it gives the window the focus.
+bool thelpwindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && !placed_) {
+        placed_ = true;
+        Place();
+    }
+    return QWidget::event(event);
+}
+
+void thelpwindow::OpenContents(const std::string& path, QScreen* screen) {
+    if (!isVisible()) {
+        // Where the program is, and all of it within the work area.
+        screen_ = screen != nullptr ? screen : ScreenOf(nullptr);
+        placed_ = false;
+        resize(kDesignedSize);
+        Place();
+    }
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
     browser->setdocument(path);
     status->clearMessage();

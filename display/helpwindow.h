@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QSize>
 #include <QWidget>
 #include <string>
 
 #include "display/helpbrowser.h"
 
 class QAction;
+class QScreen;
 class QStatusBar;
 
 namespace zimo {
@@ -21,8 +23,9 @@ class thelpwindow : public QWidget {
 public:
     explicit thelpwindow(DesktopServices* desktop = nullptr);
 
-    // Loads the document at path and shows it at its contents page, on top.
-    void OpenContents(const std::string& path);
+    // Loads the document at path and shows it at its contents page, on top; a window not
+    // open yet opens on that screen (the primary one for nullptr), its frame in the work area.
+    void OpenContents(const std::string& path, QScreen* screen = nullptr);
     // What a click on a link does.
     void FollowLink(const QUrl& link);
 
@@ -32,8 +35,15 @@ public:
     QAction* backaction = nullptr;
     QAction* forwardaction = nullptr;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    static constexpr QSize kDesignedSize{760, 620};
+    void Place();
     DesktopServices* desktop_;
+    QScreen* screen_ = nullptr;
+    bool placed_ = false; // since the window was opened, with its frame
 };
 
 // What the user is told when the help document is not at path.

@@ -141,7 +141,7 @@ bool tprimaryform::ShowHelp() {
     if (Desktop() != nullptr) {
         Desktop()->SetStayOnTop(*helpwindow_, stayontop_);
     }
-    helpwindow_->OpenContents(helpfile_);
+    helpwindow_->OpenContents(helpfile_, screen());
     return true;
 }
 

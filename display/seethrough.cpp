@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/windowseeker.h"
+#include "display/devicepixels.h"
+#include "display/gaugedrawing.h"
 #include "display/gaugepanel.h"
 #include "display/screenbitmap.h"
 
@@ -60,7 +62,8 @@ void tseethrough::Erase() {
         shown_ = false;
         return;
     }
-    const QRect area(window_.mapToGlobal(QPoint(0, 0)), window_.size());
+    // The wallpaper is in device pixels: so is the piece beneath the window.
+    const QRect area = DeviceRect(window_);
     const QColor fill = mode_ == terase::windowthenwallpaper
                             ? window_.palette().color(QPalette::Window)
                             : QColor(Qt::black);
@@ -70,6 +73,7 @@ void tseethrough::Erase() {
         erased_ = QImage(area.size(), QImage::Format_RGB32);
         erased_.fill(fill);
     }
+    erased_.setDevicePixelRatio(window_.devicePixelRatioF());
     shown_ = true;
 }
 
@@ -84,26 +88,33 @@ void tseethrough::PaintBackground(QPainter& painter) {
 }
 
 void tseethrough::CopyClientArea() {
-    QImage area(window_.size(), QImage::Format_RGB32);
+    // In device pixels, as the panels cut their pieces.
+    QImage area(DeviceRect(window_).size(), QImage::Format_RGB32);
     area.fill(Qt::black);
     if (!erased_.isNull()) {
-        QPainter(&area).drawImage(0, 0, erased_);
+        QImage erased = erased_;
+        erased.setDevicePixelRatio(1);
+        QPainter(&area).drawImage(0, 0, erased);
     }
     AssignFromScreenBitmap(capture_, area);
     captured_ = true;
 }
 
 bool tseethrough::PutPicture(const QWidget& panel, const tbitmapex& picture, const QRect& part) {
+    // The picture and the part are in device pixels, and so is the window on the screen.
+    const double scale = window_.devicePixelRatioF();
+    const QPoint at(DevicePixels(panel.x(), scale), DevicePixels(panel.y(), scale));
     if (desktop_ == nullptr || !window_.isVisible() || panel.parentWidget() != &window_ ||
-        picture.BitCount() != 24 || !picture.TopDown() || picture.GetWidth() != panel.width() ||
-        picture.GetHeight() != panel.height() ||
+        picture.BitCount() != 24 || !picture.TopDown() ||
+        picture.GetWidth() != DevicePixels(panel.width(), scale) ||
+        picture.GetHeight() != DevicePixels(panel.height(), scale) ||
         !QRect(0, 0, picture.GetWidth(), picture.GetHeight()).contains(part)) {
         return false;
     }
     // The part's rows as they lie in the picture.
     const BgrPixels piece{picture.Bits() + picture.RowOffset(part.y()) + 3 * part.x(), part.width(),
                           part.height(), picture.Stride()};
-    return desktop_->PutPixels(window_, panel.pos() + part.topLeft(), piece);
+    return desktop_->PutPixels(window_, at + part.topLeft(), piece);
 }
 
 void tseethrough::Exposed() {

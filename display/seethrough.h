@@ -11,7 +11,8 @@ class QWidget;
 namespace zimo {
 
 // The see-through look of a window: its erase paints the wallpaper beneath it, and the
-// background capture holds the erased client area for the gauge panels to cut from.
+// background capture holds the erased client area for the gauge panels to cut from, both
+// in device pixels.
 class tseethrough {
 public:
     enum class terase {

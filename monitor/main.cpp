@@ -20,6 +20,7 @@
 #include "display/application.h"
 #include "display/errorbox.h"
 #include "display/fonts.h"
+#include "display/japanesefont.h"
 #include "display/problembox.h"
 #include "monitor/commandline.h"
 #include "monitor/mainform.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Zimo");
     QApplication::setQuitOnLastWindowClosed(false); // hidden in the tray is still running
     InstallFontSubstitutions();
+    TellWhenNoJapaneseFont(); // once, before the first Japanese text
 
     const SystemClock clock;
     std::string layername;

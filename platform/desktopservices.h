@@ -30,9 +30,9 @@ public:
     // and so is all of it when the desktop names no wallpaper picture.
     virtual QImage Wallpaper(const QRect& rect, QColor fill) = 0;
 
-    // Puts the pixels into the window's client area at `at` straight away, past the
-    // toolkit's own buffer of the window; false when it cannot (the window is not on the
-    // screen, or its pixels are not laid out as the colours need).
+    // Puts the pixels into the window's client area at `at` (device pixels) straight away,
+    // past the toolkit's own buffer of the window; false when it cannot (the window is not
+    // on the screen, or its pixels are not laid out as the colours need).
     virtual bool PutPixels(QWidget& /*window*/, QPoint /*at*/, const BgrPixels& /*pixels*/) {
         return false;
     }

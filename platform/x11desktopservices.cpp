@@ -337,7 +337,7 @@ bool X11DesktopServices::OpenUrl(const QUrl& url) {
 
 bool X11DesktopServices::PutPixels(QWidget& window, QPoint at, const BgrPixels& pixels) {
     const QWindow* handle = window.windowHandle();
-    if (handle == nullptr || !handle->isExposed() || handle->devicePixelRatio() != 1.0) {
+    if (handle == nullptr || !handle->isExposed()) {
         return false;
     }
     const xcb_window_t id = WindowOf(window);

@@ -24,7 +24,10 @@ fi
 start_virtual_desktop always
 wm_running || { echo "The window manager did not start on $DISPLAY." >&2; exit 1; }
 start_display16
-echo "Tests run on the virtual display $DISPLAY with openbox (16 bits: $ZIMO_TEST_DISPLAY16)."
+start_display_twomonitors
+start_display_small
+echo "Tests run on the virtual display $DISPLAY with openbox (16 bits: $ZIMO_TEST_DISPLAY16;" \
+  "two monitors: ${ZIMO_TEST_DISPLAY_TWOMONITORS:-none}; 800x600: $ZIMO_TEST_DISPLAY_SMALL)."
 
 if [ "$tree" = build-asan ]; then
   # Leaks only inside the toolkit and the X and font libraries are let pass; see the file.

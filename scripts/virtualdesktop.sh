@@ -29,14 +29,14 @@ stop_virtual_desktop() {
   desktop_pids=()
 }
 
-# Starts an Xvfb of that depth on the first free display number from FIRST to LAST and
-# waits for its socket; sets xvfb_display.
-start_xvfb() { # FIRST LAST DEPTH
+# Starts an Xvfb of that depth (and size, default 1280x800) on the first free display
+# number from FIRST to LAST and waits for its socket; sets xvfb_display.
+start_xvfb() { # FIRST LAST DEPTH [WIDTHxHEIGHT]
   local n
   for n in $(seq "$1" "$2"); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
   done
-  Xvfb ":$n" -screen 0 "1280x800x$3" -nolisten tcp -noreset >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 "${4:-1280x800}x$3" -nolisten tcp -noreset >/dev/null 2>&1 &
   desktop_pids+=($!)
   xvfb_display=":$n"
   for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
@@ -82,4 +82,27 @@ start_virtual_desktop() {
 start_display16() {
   start_xvfb 141 190 16
   export ZIMO_TEST_DISPLAY16="$xvfb_display"
+}
+
+# Two monitors side by side on one screen, 1280x800 each (RandR monitors, as a desktop
+# with two outputs has them); ZIMO_TEST_DISPLAY_TWOMONITORS names it. No window manager,
+# so that windows stand exactly where they are put.
+start_display_twomonitors() {
+  start_xvfb 191 240 24 2560x800
+  DISPLAY="$xvfb_display" xrandr --setmonitor left 1280/338x800/211+0+0 screen >/dev/null &&
+    DISPLAY="$xvfb_display" xrandr --setmonitor right 1280/338x800/211+1280+0 none >/dev/null &&
+    export ZIMO_TEST_DISPLAY_TWOMONITORS="$xvfb_display"
+  return 0 # without it the tests that need it fail, and only they
+}
+
+# A small 800x600 screen with openbox, whose frames count against its work area;
+# ZIMO_TEST_DISPLAY_SMALL names it.
+start_display_small() {
+  start_xvfb 241 290 24 800x600
+  export ZIMO_TEST_DISPLAY_SMALL="$xvfb_display"
+  if command -v openbox >/dev/null; then
+    DISPLAY="$xvfb_display" openbox >/dev/null 2>&1 &
+    desktop_pids+=($!)
+    for _ in $(seq 100); do DISPLAY="$xvfb_display" wm_running && break; sleep 0.05; done
+  fi
 }

@@ -55,10 +55,12 @@ TEST_F(DebianPackage, HoldsTheProgramItsHelpIconsEntryAndDocumentsWithItsLibrari
         EXPECT_NE(contents.out.find(file), std::string::npos) << file << contents.out;
     }
 
-    // The libraries the programs link, and the window system's plugin Qt loads.
+    // The libraries the programs link, the window system's plugin Qt loads, Qt's Japanese
+    // texts and a font that draws them.
     const std::string depends = Field("Depends");
     for (const char* package :
-         {"libc6", "libqt6widgets6", "libxcb1", "libasound2", "libsndfile1", "qt6-qpa-plugins"}) {
+         {"libc6", "libqt6widgets6", "libxcb1", "libasound2", "libsndfile1", "qt6-qpa-plugins",
+          "qt6-translations-l10n", "fonts-ipafont-gothic | fonts-japanese-gothic"}) {
         EXPECT_NE(depends.find(package), std::string::npos) << package << ": " << depends;
     }
 }

@@ -101,13 +101,17 @@ TEST_F(WindowTest, StoredGeometryIsKeptToWhatTheScreenHolds) {
     auto form = MakeForm<PlainForm>("plainform", setup);
     const QRect work = form->screen()->availableGeometry();
     EXPECT_EQ(form->size(), work.size());
-    EXPECT_EQ(form->x(), 32767);
+    // Kept to 32767, and then brought onto the screen, which it fills.
+    EXPECT_EQ(form->pos(), work.topLeft());
+    const std::string top = std::to_string(form->defaulttop);
     EXPECT_EQ(traces, (std::vector<std::string>{
                           "{Zimo} - Stored left 2147483647 is out of range; 32767 is used",
                           "{Zimo} - Stored clientwidth 100000 is out of range; " +
                               std::to_string(work.width()) + " is used",
                           "{Zimo} - Stored clientheight 100000 is out of range; " +
-                              std::to_string(work.height()) + " is used"}));
+                              std::to_string(work.height()) + " is used",
+                          "{Zimo} - Off every screen at 32767," + top + "; moved to " +
+                              std::to_string(work.x()) + "," + std::to_string(work.y())}));
 }
 
 TEST_F(WindowTest, FirstStartUsesTheDefaultsAndRunsFirstbootactionOnce) {

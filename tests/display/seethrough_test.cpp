@@ -1,6 +1,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QtMath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -139,6 +140,15 @@ protected:
         return differing;
     }
 
+    // A place in the window's logical pixels in its device pixels.
+    static QPoint Device(const QWidget& window, QPoint p) {
+        const double scale = window.devicePixelRatioF();
+        return {qRound(p.x() * scale), qRound(p.y() * scale)};
+    }
+    static QRect Device(const QWidget& window, QRect r) {
+        return {Device(window, r.topLeft()), r.size() * window.devicePixelRatioF()};
+    }
+
     // Capture and panel backgrounds hold the wallpaper where the window is now.
     bool ShowsWallpaper(SeeThroughForm& form) {
         const tbitmapex* capture = form.BackgroundCapture();
@@ -154,13 +164,18 @@ protected:
             }
         }
         const tgaugepanel& panel = *form.panels[1];
-        return panel.BackgroundLayer().GetPixel(0, 0) == WallpaperPixel(at.topLeft() + panel.pos());
+        return panel.BackgroundLayer().GetPixel(0, 0) ==
+               WallpaperPixel(at.topLeft() + Device(form, panel.pos()));
     }
 
     tformptr<SeeThroughForm> ShownForm() {
         auto form = MakeForm<SeeThroughForm>("mainform", Setup());
         form->startupshow();
-        EXPECT_TRUE(Placed(*form, QRect(100, 120, 154, 32)));
+        // At a fractional scale the toolkit may take a logical pixel off the size.
+        EXPECT_TRUE(WaitFor([&] {
+            return form->pos() == QPoint(100, 120) &&
+                   ServerGeometry(*form) == Device(*form, form->geometry());
+        }));
         EXPECT_TRUE(WaitFor([&] { return ShowsWallpaper(*form); }));
         return form;
     }
@@ -184,6 +199,74 @@ protected:
         return false;
     }
 };
+
+// The scale the run asks for in QT_SCALE_FACTOR; 1 without it.
+double AskedScale() {
+    const char* factor = std::getenv("QT_SCALE_FACTOR");
+    return factor != nullptr ? std::atof(factor) : 1.0;
+}
+
+// At any scale, fractional too, the window's erase and the panels' backgrounds show the
+// piece of wallpaper that lies beneath them, pixel for pixel in device pixels: on a
+// checkerboard of 8-pixel squares a piece cut at the logical place, or scaled, differs.
+// Also run at scales 1.5 and 2.
+TEST_F(SeeThroughTest, AtAnyScaleTheEraseIsTheWallpaperBeneath) {
+    ASSERT_DOUBLE_EQ(qGuiApp->devicePixelRatio(), AskedScale());
+    QImage board(16, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            board.setPixel(x, y,
+                           (x < 8) == (y < 8) ? qRgb(0x20, 0x20, 0x30) : qRgb(0xe0, 0xd0, 0xb0));
+        }
+    }
+    const std::string tile = folder.path() + "board.png";
+    ASSERT_TRUE(board.save(QString::fromStdString(tile)));
+    ChildProcess tool(kHsetroot, {"-tile", tile});
+    ASSERT_EQ(tool.WaitForExit(), 0);
+
+    auto form = MakeForm<SeeThroughForm>("mainform", Setup());
+    form->move(101, 117); // rounded at 1.5
+    form->startupshow();
+    ASSERT_TRUE(Shown(*form));
+    const double scale = form->devicePixelRatioF();
+    // The window's own pixels left of the first panel and above both.
+    const int margin = qFloor(form->panels[0]->x() * scale);
+    const int top = qFloor(form->panels[0]->y() * scale);
+    QRect device;
+    int differing = -1;
+    const auto erasedright = [&] {
+        // Fractional scales round, and the toolkit may then take a logical pixel off the
+        // size: what is compared is where the window stands now.
+        device = QRect(QPoint(qRound(form->x() * scale), qRound(form->y() * scale)),
+                       form->size() * scale);
+        if (ServerGeometry(*form) != device) {
+            return false;
+        }
+        const QImage beneath = Pixels(WallpaperPixmap(), device);
+        const QImage shown =
+            Pixels(static_cast<xcb_window_t>(form->winId()), QRect(QPoint(), device.size()));
+        if (beneath.isNull() || shown.isNull()) {
+            return false;
+        }
+        differing = 0;
+        for (int y = 0; y < device.height(); ++y) {
+            for (int x = 0; x < device.width(); ++x) {
+                differing += (x < margin || y < top) && shown.pixel(x, y) != beneath.pixel(x, y);
+            }
+        }
+        // And each panel's background is the piece beneath it, in device pixels too.
+        for (const tgaugepanel* panel : form->panels) {
+            const QRect piece(QPoint(qRound(panel->x() * scale), qRound(panel->y() * scale)),
+                              panel->size() * scale);
+            differing += Differing(panel->BackgroundLayer(), QRect(QPoint(), piece.size()), beneath,
+                                   piece.topLeft());
+        }
+        return differing == 0;
+    };
+    EXPECT_TRUE(WaitFor(erasedright))
+        << differing << " pixels differ at scale " << scale << " on " << device.x() << ","
+        << device.y() << " " << device.width() << "x" << device.height();
+}
 
 TEST_F(SeeThroughTest, TheWallpaperFollowsMovesAndANewWallpaper) {
     auto form = ShownForm();
@@ -321,15 +404,18 @@ TEST_F(SeeThroughTest, PanelsHoldOnlyWhatLiesBeneathThem) {
 // A panel's new picture goes to the screen as it is drawn, without waiting for the toolkit
 // to repaint the window; and when the window is covered and uncovered, the toolkit, which
 // shows it again from its own buffer of the window, shows that picture, not the one before.
-TEST_F(SeeThroughTest, ANewPictureIsOnTheScreenAtOnceAndAfterAnExpose) {
+// Also run at scale 2, where the pictures are in device pixels.
+TEST_F(SeeThroughTest, AtAnyScaleANewPictureIsOnTheScreenAtOnceAndAfterAnExpose) {
     auto form = ShownForm();
     tgaugepanel& panel = *form->panels[0];
     const auto window = static_cast<xcb_window_t>(form->winId());
     const auto onscreen = [&] {
         const QRect at = ServerGeometry(*form);
-        const QImage shown = Pixels(desktop.windows().root(), QRect(at.topLeft(), form->size()));
-        return !shown.isNull() &&
-               Differing(panel.ComposeLayer(), panel.rect(), shown, panel.pos()) == 0;
+        const QImage shown = Pixels(desktop.windows().root(), at);
+        const QRect picture(0, 0, panel.ComposeLayer().GetWidth(),
+                            panel.ComposeLayer().GetHeight());
+        return !shown.isNull() && !picture.isEmpty() &&
+               Differing(panel.ComposeLayer(), picture, shown, Device(*form, panel.pos())) == 0;
     };
     ASSERT_TRUE(WaitFor(onscreen));
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -459,6 +460,38 @@ TEST_F(ProgramTest, AReadOnlyProfileBesideIsToldBeforeTheFirstStart) {
     ASSERT_TRUE(windows->PostMessage(Published(), 1692, 0, 0));
     EXPECT_EQ(zimo->WaitForExit(), 0);
     EXPECT_TRUE(std::filesystem::exists(config + "zimo/profile/profile_mainform"));
+}
+
+// On a machine whose only fonts are Latin ones every Japanese text would be empty boxes:
+// the program says so once at start, in English, on stderr and in a box.
+TEST_F(ProgramTest, WithoutAJapaneseFontItSaysSoOnceInEnglish) {
+    const std::string config = folder.file("fonts.conf");
+    ASSERT_FALSE(WriteFileAtomically(config,
+                                     "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                                     "<dir>/usr/share/fonts/truetype/liberation</dir>\n"
+                                     "<cachedir>" +
+                                         folder.path() +
+                                         "fontcache</cachedir>\n"
+                                         "</fontconfig>\n",
+                                     FileAccess::Shared));
+    // Its stderr on the pipe the test reads.
+    ChildProcess zimo("/bin/sh", {"-c", "exec \"$0\" 2>&1", program},
+                      {"ZIMO_DIAL_LAYER=sim", "FONTCONFIG_FILE=" + config});
+    std::vector<std::string> told;
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto all = windows->TopLevelWindows();
+        return std::any_of(all.begin(), all.end(), [&](const TopLevelWindow& w) {
+            return windows->WindowText(w.id) == "Zimo - No Japanese font";
+        });
+    })) << "no box";
+    for (auto line = zimo.ReadLine(std::chrono::seconds(1)); line;
+         line = zimo.ReadLine(std::chrono::milliseconds(200))) {
+        if (line->find("covers Japanese") != std::string::npos) {
+            told.push_back(*line);
+        }
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("Zimo: No font on this computer covers Japanese", 0), 0u) << told[0];
 }
 
 // The options need no display: a terminal without one, or a menu's launcher, gets its
