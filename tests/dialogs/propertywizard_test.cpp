@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include "display/simpletreeview.h"
 #include "tests/dialogs/fakemainwindow.h"
 #include "tests/support/qtwait.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/x11desktop.h"
 
 namespace zimo::test {
@@ -272,6 +274,34 @@ TEST_F(PropertyWizardTest, ClosingStoresThePageAndTheCustomColours) {
     auto again = Open();
     EXPECT_EQ(again->pageindex(), 12);
     EXPECT_EQ(again->PageLabel->text().toStdString(), "Property: 12/13");
+}
+
+TEST_F(PropertyWizardTest, TheLoadNoteSitsBesideTheSeeThroughSample) {
+    auto w = Open();
+    w->setpageindex(12);
+    w->show();
+    ASSERT_TRUE(WaitFor([&] { return w->isActiveWindow(); }));
+    QWidget* page = w->propertynote->currentWidget();
+    const auto placed = [page](const QWidget* control) {
+        return QRect(control->mapTo(page, QPoint(0, 0)), control->size());
+    };
+    QLabel* note = nullptr;
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->text() == QString::fromUtf8("どのような組み合わせでも負荷は同じです。")) {
+            note = label;
+        }
+    }
+    ASSERT_NE(note, nullptr);
+    const QRect seethrough = placed(page->findChild<QLabel*>("transparentsample"));
+    const QRect solid = placed(page->findChild<QLabel*>("solidsample"));
+    const QRect text = placed(note);
+    EXPECT_GT(text.left(), seethrough.right());
+    EXPECT_TRUE(text.top() <= seethrough.bottom() && text.bottom() >= seethrough.top())
+        << "beside, on the sample's own row";
+    EXPECT_FALSE(text.top() <= solid.bottom() && text.bottom() >= solid.top())
+        << "not beside the solid sample";
+    EXPECT_TRUE(page->rect().contains(text)) << "the note shows whole";
+    Screenshot("propertywizard-page12");
 }
 
 TEST_F(PropertyWizardTest, CaptionsMoveTheFocusToTheirControls) {
