@@ -38,8 +38,15 @@ QString U(const char* text) {
 }
 
 twizarddesign AttributeDesign() {
-    // It keeps nothing between uses: page 0 every time, and no file.
-    return {"attributewizardform", WindowCaption, "Attribute: ", 441, 337, 0, false, false};
+    // It keeps nothing between uses: page 0 every time, and a profile without keys.
+    return {"attributewizardform",
+            WindowCaption,
+            "Attribute: ",
+            441,
+            337,
+            0,
+            false,
+            twizarddesign::tprofileuse::nokeys};
 }
 
 QLabel* Text(QWidget* parent, const char* text) {
@@ -125,8 +132,9 @@ std::string ApplicationTitle() {
 
 } // namespace
 
-Tattributewizardform::Tattributewizardform(tmainwindowaccess& main, QWidget* parent)
-    : twizardform(AttributeDesign(), "", parent) {
+Tattributewizardform::Tattributewizardform(tmainwindowaccess& main,
+                                           const std::string& profilefolder, QWidget* parent)
+    : twizardform(AttributeDesign(), profilefolder, parent) {
     propertylistcbox->setObjectName("PropertyListCBox");
     BuildEntryPage();
     BuildLoginPage();
@@ -452,8 +460,9 @@ void Tattributewizardform::accept() {
     forbidden.control->setFocus(Qt::OtherFocusReason);
 }
 
-std::string EditServiceElement(tmainwindowaccess& main, const std::string& line, QWidget* parent) {
-    Tattributewizardform form(main, parent);
+std::string EditServiceElement(tmainwindowaccess& main, const std::string& profilefolder,
+                               const std::string& line, QWidget* parent) {
+    Tattributewizardform form(main, profilefolder, parent);
     if (!form.showline(line)) {
         ShowErrorBox(parent, ApplicationTitle(), ComponentName(&form));
         return {};

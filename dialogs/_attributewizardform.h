@@ -21,7 +21,8 @@ public:
     // Fills the entry list from the main window's dial layer and selects the entry the
     // controller dials now (compared case-insensitively), else the first one; opens on
     // page 0 and keeps no page between uses.
-    explicit Tattributewizardform(tmainwindowaccess& main, QWidget* parent = nullptr);
+    Tattributewizardform(tmainwindowaccess& main, const std::string& profilefolder,
+                         QWidget* parent = nullptr);
 
     // Shows the line in the controls. False when field 10, 12 or 15 is not an integer:
     // the line is damaged and the dialog must not be run on it.

@@ -49,7 +49,7 @@ bool IsCtrlShiftTab(const QKeyEvent& e) {
 twizardform::twizardform(twizarddesign design, const std::string& profilefolder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       design_(std::move(design)),
-      profile_(design_.keepspage
+      profile_(design_.profileuse != twizarddesign::tprofileuse::nofile
                    ? std::make_unique<tprofiler>("profile_" + design_.name, profilefolder)
                    : nullptr) {
     setObjectName(QString::fromStdString(design_.name));
@@ -140,8 +140,8 @@ QPushButton* twizardform::addclosebutton(const std::string& name, const std::str
 }
 
 void twizardform::openstoredpage() {
-    int page = profile_ ? profile_->readinteger("lastpage", design_.lastpagedefault)
-                        : design_.lastpagedefault;
+    int page = keepspage() ? profile_->readinteger("lastpage", design_.lastpagedefault)
+                           : design_.lastpagedefault;
     if (page > lastpageindex() || page < 0) {
         page = lastpageindex();
     }
@@ -181,7 +181,9 @@ void twizardform::finish() {
     }
     finished_ = true;
     if (profile_) {
-        profile_->writeinteger("lastpage", pageindex());
+        if (keepspage()) {
+            profile_->writeinteger("lastpage", pageindex());
+        }
         if (const WriteError e = profile_->save()) {
             ReportWriteError(this, profile_->path(), *e);
         }

@@ -27,8 +27,10 @@ struct twizarddesign {
     int lastpagedefault = 0; // "lastpage" when the profile has none
     // Whether the page list takes the focus each time the window becomes active.
     bool focuspagelistonactivate = false;
-    // Whether the wizard keeps "lastpage" in its profile; one that does not keeps no file.
-    bool keepspage = true;
+    // What the wizard writes into its profile when it closes: no file at all, a profile
+    // without keys of its own, or "lastpage".
+    enum class tprofileuse { nofile, nokeys, lastpage };
+    tprofileuse profileuse = tprofileuse::lastpage;
 };
 
 // The frame every wizard shares: the page list at the top, the page book in a sunken
@@ -88,6 +90,7 @@ protected:
 
 private:
     void RefreshNavigation();
+    bool keepspage() const { return design_.profileuse == twizarddesign::tprofileuse::lastpage; }
 
     twizarddesign design_;
     std::unique_ptr<tprofiler> profile_; // none when the wizard keeps no page

@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -66,7 +67,7 @@ protected:
 
     // The dialog on the line, shown without its own loop.
     void Open(const std::string& line = NewServiceTemplate) {
-        form = std::make_unique<Tattributewizardform>(main);
+        form = std::make_unique<Tattributewizardform>(main, main.folder.path());
         ASSERT_TRUE(form->showline(line)) << line;
         form->show();
         ASSERT_TRUE(WaitFor([&] { return form->windowHandle()->isExposed(); }));
@@ -279,7 +280,7 @@ TEST_F(AttributeWizard, AnEditedLineIsBuiltFieldByField) {
 TEST_F(AttributeWizard, TheEntryListComesFromTheDialLayer) {
     main.entries = {"Office", "home", "Home"};
     main.entry = "HOME";
-    form = std::make_unique<Tattributewizardform>(main);
+    form = std::make_unique<Tattributewizardform>(main, main.folder.path());
     ASSERT_EQ(form->rasentriescbox->count(), 3);
     EXPECT_EQ(form->rasentriescbox->itemText(2).toStdString(), "Home");
     EXPECT_EQ(form->rasentriescbox->currentIndex(), 1) << "the controller's entry, any case";
@@ -293,7 +294,7 @@ TEST_F(AttributeWizard, TheEntryListComesFromTheDialLayer) {
     EXPECT_EQ(form->rasentriescbox->currentIndex(), 0);
 
     main.entry = "nothing like it";
-    form = std::make_unique<Tattributewizardform>(main);
+    form = std::make_unique<Tattributewizardform>(main, main.folder.path());
     EXPECT_EQ(form->rasentriescbox->currentIndex(), 0);
 }
 
@@ -322,7 +323,9 @@ TEST_F(AttributeWizard, CancelAndEscReturnNothingEvenAfterEdits) {
                 QTest::mouseClick(w.CloseButton, Qt::LeftButton);
             }
         });
-        EXPECT_EQ(EditServiceElement(main, "Simulated 56K,u,p,,1,2,3,4,5,6,0,7,8,9,10,1,11"), "");
+        EXPECT_EQ(EditServiceElement(main, main.folder.path(),
+                                     "Simulated 56K,u,p,,1,2,3,4,5,6,0,7,8,9,10,1,11"),
+                  "");
         EXPECT_EQ(answered, 1);
         EXPECT_TRUE(main.stayontop()) << "restored after a cancel too";
         EXPECT_EQ(main.steps, (std::vector<std::string>{"stayontop off", "stayontop on"}));
@@ -339,7 +342,8 @@ TEST_F(AttributeWizard, EditRunsModallyOnPageZeroWithStayOnTopOff) {
         w.telnumberedit->setText("0120");
         QTest::keyClick(w.telnumberedit, Qt::Key_Return);
     });
-    EXPECT_EQ(EditServiceElement(main, "simulated 56k,u,p,,1,2,3,4,5,6,0,7,8,9,10,1,11"),
+    EXPECT_EQ(EditServiceElement(main, main.folder.path(),
+                                 "simulated 56k,u,p,,1,2,3,4,5,6,0,7,8,9,10,1,11"),
               "Simulated 56K,u,p,0120,1,2,3,4,5,6,0,7,0,9,10,1,11");
     EXPECT_EQ(wizard.answered(), 1);
     EXPECT_FALSE(ontop);
@@ -347,13 +351,31 @@ TEST_F(AttributeWizard, EditRunsModallyOnPageZeroWithStayOnTopOff) {
     EXPECT_TRUE(main.stayontop());
     EXPECT_EQ(main.steps, (std::vector<std::string>{"stayontop off", "stayontop on"}));
 
-    // Off stays off, and the dialog keeps nothing in the monitor's profile folder.
+    // Off stays off.
     main.stayontop_ = false;
     main.steps.clear();
-    EXPECT_NE(EditServiceElement(main, NewServiceTemplate), "");
+    EXPECT_NE(EditServiceElement(main, main.folder.path(), NewServiceTemplate), "");
     EXPECT_FALSE(main.stayontop());
     EXPECT_EQ(main.steps, (std::vector<std::string>{"stayontop off", "stayontop off"}));
-    EXPECT_FALSE(std::filesystem::exists(main.folder.path() + "profile_attributewizardform"));
+}
+
+// Its profile is written when it closes, with no key: it keeps no page between uses. What
+// someone else put into the file stays.
+TEST_F(AttributeWizard, ClosingWritesItsProfileWithoutKeys) {
+    const std::string path = main.folder.path() + "profile_attributewizardform";
+    for (const bool accepted : {true, false}) {
+        std::filesystem::remove(path);
+        Open();
+        QTest::mouseClick(accepted ? form->Button1 : form->CloseButton, Qt::LeftButton);
+        ASSERT_FALSE(form->isVisible());
+        ASSERT_TRUE(std::filesystem::exists(path)) << accepted;
+        EXPECT_EQ(std::filesystem::file_size(path), 0u) << accepted;
+    }
+    { std::ofstream(path, std::ios::binary) << "somekey,1\r\n"; }
+    Open();
+    QTest::mouseClick(form->CloseButton, Qt::LeftButton);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "somekey,1\r\n");
 }
 
 TEST_F(AttributeWizard, ADamagedLineEndsTheEditWithTheErrorBox) {
@@ -383,7 +405,7 @@ TEST_F(AttributeWizard, ADamagedLineEndsTheEditWithTheErrorBox) {
             ADD_FAILURE() << "the dialog was shown";
             w.reject();
         });
-        EXPECT_EQ(EditServiceElement(main, line), "");
+        EXPECT_EQ(EditServiceElement(main, main.folder.path(), line), "");
         EXPECT_EQ(boxes.answered(), 1);
         EXPECT_EQ(name, "errorbox");
         EXPECT_EQ(caption, "例外 - Exception in 'Zimo'");
@@ -394,7 +416,7 @@ TEST_F(AttributeWizard, ADamagedLineEndsTheEditWithTheErrorBox) {
 }
 
 TEST_F(AttributeWizard, ShowLineRefusesOnlyTheThreeIntegerFields) {
-    form = std::make_unique<Tattributewizardform>(main);
+    form = std::make_unique<Tattributewizardform>(main, main.folder.path());
     EXPECT_FALSE(form->showline(""));
     EXPECT_FALSE(form->showline(TemplateWith(10, "")));
     EXPECT_FALSE(form->showline(TemplateWith(12, "")));
@@ -580,7 +602,7 @@ TEST_F(AttributeWizard, TheRefusalKeepsTheModalEditOpenUntilCancelled) {
         openafter = w.isVisible();
         QTest::keyClick(w.usernameedit, Qt::Key_Escape);
     });
-    EXPECT_EQ(EditServiceElement(main, NewServiceTemplate), "");
+    EXPECT_EQ(EditServiceElement(main, main.folder.path(), NewServiceTemplate), "");
     EXPECT_EQ(refused, 1);
     EXPECT_TRUE(openafter);
 }
