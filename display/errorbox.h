@@ -16,6 +16,6 @@ void ShowErrorBox(QWidget* owner, const std::string& applicationtitle,
                   const std::string& component);
 
 // A file problem in a box that does not wait to be closed (see ShowProblemBox).
-void ShowFileProblemBox(const std::string& applicationtitle, const std::string& message);
+void ShowFileProblemBox(const std::string& message);
 
 } // namespace zimo
