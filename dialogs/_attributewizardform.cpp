@@ -12,6 +12,7 @@
 #include <climits>
 
 #include "core/text.h"
+#include "dialogs/droplist.h"
 #include "dialogs/mainwindowaccess.h"
 #include "dialogs/serviceelementedit.h"
 #include "dialogs/stayontopoff.h"
@@ -30,6 +31,7 @@ constexpr const char* Unlimited = "無制限";
 constexpr int EntryPage = 0;
 constexpr int LoginPage = 1;
 
+constexpr int kEntryListRows = 12;
 constexpr int NumberEditWidth = 48;
 constexpr int TextEditWidth = 200;
 
@@ -70,8 +72,7 @@ QLineEdit* Edit(QWidget* parent, const char* name, int width) {
 }
 
 QComboBox* List(QWidget* parent, const char* name, std::initializer_list<const char*> items) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
+    QComboBox* box = MakeDropList(parent, name, kDropListRows);
     for (const char* item : items) {
         box->addItem(U(item));
     }
@@ -160,9 +161,7 @@ void Tattributewizardform::BuildEntryPage() {
     QWidget* area = page.widget();
     page.text({"使用するRASエントリを選択して下さい。"});
 
-    rasentriescbox = new QComboBox(area);
-    rasentriescbox->setObjectName("rasentriescbox");
-    rasentriescbox->setMaxVisibleItems(12);
+    rasentriescbox = MakeDropList(area, "rasentriescbox", kEntryListRows);
     rasentriescbox->setFixedWidth(260);
     auto* entryrow = new QHBoxLayout;
     entryrow->setContentsMargins(16, 2, 0, 2);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "dialogs/droplist.h"
 #include "display/fonts.h"
 
 namespace zimo {
@@ -65,9 +66,7 @@ twizardform::twizardform(twizarddesign design, const std::string& profilefolder,
     body->setSpacing(6);
     layout->addLayout(body, 1);
 
-    propertylistcbox = new QComboBox(this);
-    propertylistcbox->setObjectName("propertylistcbox");
-    propertylistcbox->setMaxVisibleItems(16);
+    propertylistcbox = MakeDropList(this, "propertylistcbox", kDropListRows);
     body->addWidget(propertylistcbox);
 
     pageframe = new QFrame(this);

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -302,6 +303,43 @@ TEST_F(PropertyWizardTest, TheLoadNoteSitsBesideTheSeeThroughSample) {
         << "not beside the solid sample";
     EXPECT_TRUE(page->rect().contains(text)) << "the note shows whole";
     Screenshot("propertywizard-page12");
+}
+
+// Rows of the open list that show whole.
+int ShownRows(QComboBox& box) {
+    QAbstractItemView* view = box.view();
+    const QRect area = view->viewport()->rect();
+    int shown = 0;
+    for (int i = 0; i < box.count(); ++i) {
+        if (area.contains(view->visualRect(box.model()->index(i, 0)))) {
+            ++shown;
+        }
+    }
+    return shown;
+}
+
+TEST_F(PropertyWizardTest, EveryOpenListShowsAtMostSixteenRows) {
+    auto w = Open();
+    w->show();
+    ASSERT_TRUE(WaitFor([&] { return w->isActiveWindow(); }));
+    for (int page = 0; page <= w->lastpageindex(); ++page) {
+        w->setpageindex(page);
+        for (QComboBox* box : w->findChildren<QComboBox*>()) {
+            if (!box->isVisible()) {
+                continue;
+            }
+            const std::string name = box->objectName().toStdString();
+            box->showPopup();
+            ASSERT_TRUE(WaitFor([&] { return box->view()->isVisible(); })) << name;
+            Drain();
+            EXPECT_EQ(ShownRows(*box), std::min(box->count(), 16)) << name;
+            if (name == "limitrefreshratecbox") {
+                Screenshot("propertywizard-refreshrate-open");
+            }
+            box->hidePopup();
+            ASSERT_TRUE(WaitFor([&] { return !box->view()->isVisible(); })) << name;
+        }
+    }
 }
 
 TEST_F(PropertyWizardTest, CaptionsMoveTheFocusToTheirControls) {
