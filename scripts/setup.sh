@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libxcb1-dev libxcb-damage0-dev
   xvfb xauth openbox x11-utils dbus python3-dbusmock
-  fonts-liberation fonts-ipafont-gothic fontconfig
+  fonts-liberation fonts-ipafont-gothic fontconfig fonts-urw-base35
   locales iproute2
   libsndfile1-dev libasound2-dev
   trayer hsetroot imagemagick xdotool

@@ -3,7 +3,10 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -16,6 +19,7 @@
 #include "display/colorpalettebutton.h"
 #include "display/gaugepanel.h"
 #include "display/simpletreeview.h"
+#include "tests/dialogs/dialogtesting.h"
 #include "tests/dialogs/fakemainwindow.h"
 #include "tests/support/qtwait.h"
 #include "tests/support/screenshot.h"
@@ -339,6 +343,65 @@ TEST_F(PropertyWizardTest, EveryOpenListShowsAtMostSixteenRows) {
             box->hidePopup();
             ASSERT_TRUE(WaitFor([&] { return !box->view()->isVisible(); })) << name;
         }
+    }
+}
+
+// The dialog's family list, as the user sees it.
+QStringList ListedFamilies(QFontDialog& dialog) {
+    QListView* families = dialog.findChildren<QListView*>().front();
+    QStringList listed;
+    for (int row = 0; row < families->model()->rowCount(); ++row) {
+        listed.push_back(families->model()->index(row, 0).data().toString());
+    }
+    return listed;
+}
+
+// OK with nothing changed keeps the program's own names ("Arial", "ＭＳ Ｐゴシック"), which
+// exist only as substitutions; the dialog opens on the families that stand for them and
+// lists text fonts only.
+TEST_F(PropertyWizardTest, TheFontDialogKeepsTheFontsNamesAndListsTextFontsOnly) {
+    ASSERT_TRUE(QFontDatabase::hasFamily("Standard Symbols PS")) << "fonts-urw-base35";
+    main.gaugepanel("statuspanel")
+        .SetValueFont({"ＭＳ Ｐゴシック", 9, {true, false, false, false}});
+    std::map<std::string, std::pair<tfont, tfont>> before;
+    for (const auto& [name, panel] : main.panels) {
+        before[name] = {panel->TitleFont(), panel->ValueFont()};
+    }
+    auto w = Open();
+    w->setpageindex(11);
+    w->show();
+    ASSERT_TRUE(WaitFor([&] { return w->isActiveWindow(); }));
+    std::vector<std::string> openedon;
+    bool shot = false;
+    test::Answerer<QFontDialog> ok([&](QFontDialog& dialog) {
+        openedon.push_back(dialog.currentFont().family().toStdString());
+        const QStringList listed = ListedFamilies(dialog);
+        EXPECT_FALSE(listed.contains("Standard Symbols PS"));
+        EXPECT_TRUE(listed.contains("Liberation Sans"));
+        EXPECT_TRUE(listed.contains("IPAPGothic"));
+        for (const QString& family : listed) {
+            const auto systems = QFontDatabase::writingSystems(family);
+            EXPECT_TRUE(systems.contains(QFontDatabase::Latin) ||
+                        systems.contains(QFontDatabase::Japanese))
+                << family.toStdString();
+        }
+        if (!shot) {
+            Screenshot("propertywizard-fontdialog");
+            shot = true;
+        }
+        dialog.accept();
+    });
+    for (int i = 0; i < 7; ++i) {
+        w->configrationlist->selectitem(i);
+        QTest::mouseClick(w->changetitlefontbutton, Qt::LeftButton);
+        QTest::mouseClick(w->changevaluefontbutton, Qt::LeftButton);
+    }
+    EXPECT_EQ(ok.answered(), 14);
+    EXPECT_EQ(openedon.front(), "Liberation Sans");
+    EXPECT_EQ(openedon.back(), "IPAPGothic");
+    for (const auto& [name, panel] : main.panels) {
+        EXPECT_EQ(panel->TitleFont(), before[name].first) << name;
+        EXPECT_EQ(panel->ValueFont(), before[name].second) << name;
     }
 }
 
