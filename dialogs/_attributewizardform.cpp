@@ -20,6 +20,7 @@
 #include "display/application.h"
 #include "display/errorbox.h"
 #include "tariff/serviceelement.h"
+#include "tariff/servicelist.h"
 
 namespace zimo {
 
@@ -124,6 +125,10 @@ constexpr const char* WhyForbidden =
     "サービスの設定はカンマで区切った1行として保存されるため、カンマ「,」、"
     "改行文字（CR、LF）、ヌル文字は使用できません。";
 
+constexpr const char* WhyTooLong =
+    "ダイヤル時に渡せる長さには限りがあります（全角文字は1文字3バイトです）。";
+constexpr int kShownEntryCharacters = 32;
+
 std::string ApplicationTitle() {
     if (const tapplication* app = tapplication::Instance()) {
         return app->Title();
@@ -184,6 +189,7 @@ void Tattributewizardform::BuildEntryPage() {
     }
 
     telnumberedit = Edit(area, "telnumberedit", TextEditWidth);
+    telnumberedit->setMaxLength(static_cast<int>(kMaxTelNumberBytes));
     auto* telrow = new QHBoxLayout;
     telrow->setContentsMargins(16, 4, 0, 2);
     telrow->addWidget(Caption(area, "リダイヤル番号(&D)", telnumberedit));
@@ -206,6 +212,9 @@ void Tattributewizardform::BuildLoginPage() {
     usernameedit = Edit(area, "usernameedit", TextEditWidth);
     passwordedit = Edit(area, "passwordedit", TextEditWidth);
     passwordedit->setEchoMode(QLineEdit::Password);
+    // Characters, not bytes: a longer text in bytes is refused by the closing check.
+    usernameedit->setMaxLength(static_cast<int>(kMaxServiceTextBytes));
+    passwordedit->setMaxLength(static_cast<int>(kMaxServiceTextBytes));
     passwordedit->setStyleSheet("lineedit-password-character: 42"); // "*"
     auto* grid = new QGridLayout;
     grid->setContentsMargins(16, 0, 0, 0);
@@ -445,8 +454,44 @@ Tattributewizardform::tforbidden Tattributewizardform::forbiddencharacter() cons
     return {};
 }
 
+Tattributewizardform::tforbidden Tattributewizardform::toolong() const {
+    const std::string entry = rasentriescbox->currentText().toStdString();
+    const std::string limit = std::to_string(kMaxServiceTextBytes) + "バイト";
+    if (entry.size() > kMaxServiceTextBytes) {
+        // Named by its beginning: the whole name would fill the box.
+        const QString shown = rasentriescbox->currentText().left(kShownEntryCharacters) + "…";
+        return {"エントリ「" + shown.toStdString() + "」の名前は" + limit +
+                    "を超えているため、このエントリは使用できません。\n" + WhyTooLong +
+                    "\nダイヤルアップの設定でエントリの名前を変更するか、別のエントリを選択して"
+                    "下さい。",
+                rasentriescbox, EntryPage};
+    }
+    struct Field {
+        const char* name;
+        QLineEdit* edit;
+        std::size_t limit;
+        int page;
+    };
+    for (const Field& field :
+         {Field{"ユーザー名", usernameedit, kMaxServiceTextBytes, LoginPage},
+          Field{"パスワード", passwordedit, kMaxServiceTextBytes, LoginPage},
+          Field{"リダイヤル番号", telnumberedit, kMaxTelNumberBytes, EntryPage}}) {
+        const std::size_t bytes = TextOf(field.edit).size();
+        if (bytes > field.limit) {
+            return {std::string("「") + field.name + "」は" + std::to_string(field.limit) +
+                        "バイトまでです（現在" + std::to_string(bytes) + "バイト）。\n" +
+                        WhyTooLong + "\n「" + field.name + "」を修正して下さい。",
+                    field.edit, field.page};
+        }
+    }
+    return {};
+}
+
 void Tattributewizardform::accept() {
-    const tforbidden forbidden = forbiddencharacter();
+    tforbidden forbidden = forbiddencharacter();
+    if (forbidden.control == nullptr) {
+        forbidden = toolong();
+    }
     if (forbidden.control == nullptr) {
         twizardform::accept();
         return;

@@ -40,9 +40,12 @@ public:
         int page = 0;
     };
     tforbidden forbiddencharacter() const;
+    // The first text longer than a dial request takes, as forbiddencharacter.
+    tforbidden toolong() const;
 
     // "確定(&E)" and Enter: refused with a message while a text field holds a character
-    // that a line cannot keep; the dialog then stays open with what was typed.
+    // that a line cannot keep or is too long; the dialog then stays open with what was
+    // typed, on the field.
     void accept() override;
 
     QComboBox* rasentriescbox;

@@ -23,9 +23,11 @@
 #include "dialogs/_attributewizardform.h"
 #include "dialogs/serviceelementedit.h"
 #include "tariff/serviceelement.h"
+#include "tariff/servicelist.h"
 #include "tests/dialogs/dialogtesting.h"
 #include "tests/dialogs/fakemainwindow.h"
 #include "tests/support/qtwait.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/x11desktop.h"
 
 namespace zimo {
@@ -35,6 +37,7 @@ using test::Answerer;
 using test::Drain;
 using test::ExpectUncutAndApart;
 using test::FakeMainWindow;
+using test::Screenshot;
 using test::WaitFor;
 
 QString U(const char* text) {
@@ -584,6 +587,74 @@ TEST_F(AttributeWizard, AnEntryNamedWithAForbiddenCharacterMustBeRenamed) {
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->resultline(), std::string("Plain") + NewServiceTemplate);
+}
+
+// What a dial request cannot take is refused at closing, as a forbidden character is,
+// naming the field and its limit, so that nothing typed is lost.
+TEST_F(AttributeWizard, ATextLongerThanADialRequestTakesIsRefusedAndKept) {
+    struct Case {
+        const char* name;
+        QLineEdit* Tattributewizardform::*edit;
+        int page;
+        int characters; // of "あ", three bytes each
+        const char* limit;
+    };
+    const Case cases[] = {
+        {"ユーザー名", &Tattributewizardform::usernameedit, 1, 100, "256バイト"},
+        {"パスワード", &Tattributewizardform::passwordedit, 1, 86, "256バイト"},
+        {"リダイヤル番号", &Tattributewizardform::telnumberedit, 0, 43, "128バイト"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        QLineEdit* edit = (*form).*c.edit;
+        EXPECT_EQ(edit->maxLength(), c.page == 0 ? 128 : 256);
+        const QString typed = QString(c.characters, QChar(u'あ'));
+        edit->setText(typed);
+        ASSERT_EQ(edit->text(), typed);
+        form->setpageindex(2);
+        QString message;
+        Answerer<QMessageBox> boxes([&](QMessageBox& box) {
+            message = box.text();
+            if (c.page == 1) {
+                Screenshot(std::string("attributewizard-toolong-") +
+                           (c.characters == 100 ? "user" : "password"));
+            }
+            box.accept();
+        });
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return boxes.answered() == 1; }));
+        Drain();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(edit->text(), typed);
+        EXPECT_TRUE(message.contains(U("「") + U(c.name) + U("」は") + U(c.limit)))
+            << message.toStdString();
+        EXPECT_EQ(form->pageindex(), c.page);
+        EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == edit; }));
+        // At the limit it is taken.
+        edit->setText(QString(c.page == 0 ? 128 : 256, QChar('x')));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(boxes.answered(), 1);
+        EXPECT_FALSE(CheckServiceLine(form->resultline()));
+    }
+}
+
+TEST_F(AttributeWizard, AnEntryNameTooLongMustBeRenamed) {
+    main.entries = {std::string(257, 'e'), "Plain"};
+    Open();
+    QString message;
+    Answerer<QMessageBox> boxes([&](QMessageBox& box) {
+        message = box.text();
+        box.accept();
+    });
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return boxes.answered() == 1; }));
+    Drain();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(message.contains(U("256バイト"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(U("名前を変更"))) << message.toStdString();
+    EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == form->rasentriescbox; }));
 }
 
 TEST_F(AttributeWizard, TheRefusalKeepsTheModalEditOpenUntilCancelled) {
