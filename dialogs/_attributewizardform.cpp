@@ -427,44 +427,24 @@ std::string Tattributewizardform::resultline() const {
     return line;
 }
 
-Tattributewizardform::tforbidden Tattributewizardform::forbiddencharacter() const {
+Tattributewizardform::tforbidden Tattributewizardform::refusal() const {
     const QString entry = rasentriescbox->currentText();
-    if (const char* c = FirstForbidden(entry)) {
-        // The name comes from the dial layer; it can only be mended there.
-        return {std::string("エントリ「") + entry.toStdString() + "」の名前に" + c +
-                    "が含まれているため、このエントリは使用できません。\n" + WhyForbidden +
-                    "\nダイヤルアップの設定でエントリの名前を変更するか、別のエントリを選択して"
-                    "下さい。",
-                rasentriescbox, EntryPage};
-    }
-    struct Field {
-        const char* name;
-        QLineEdit* edit;
-        int page;
+    // The name comes from the dial layer; it can only be mended there.
+    const auto entryrefused = [this](const std::string& problem, const char* why) {
+        return tforbidden{"エントリ「" + problem + "ため、このエントリは使用できません。\n" + why +
+                              "\nダイヤルアップの設定でエントリの名前を変更するか、別のエントリを"
+                              "選択して下さい。",
+                          rasentriescbox, EntryPage};
     };
-    for (const Field& field : {Field{"ユーザー名", usernameedit, LoginPage},
-                               Field{"パスワード", passwordedit, LoginPage},
-                               Field{"リダイヤル番号", telnumberedit, EntryPage}}) {
-        if (const char* c = FirstForbidden(field.edit->text())) {
-            return {std::string("「") + field.name + "」に" + c + "が含まれています。\n" +
-                        WhyForbidden + "\n「" + field.name + "」を修正して下さい。",
-                    field.edit, field.page};
-        }
+    if (const char* c = FirstForbidden(entry)) {
+        return entryrefused(entry.toStdString() + "」の名前に" + c + "が含まれている",
+                            WhyForbidden);
     }
-    return {};
-}
-
-Tattributewizardform::tforbidden Tattributewizardform::toolong() const {
-    const std::string entry = rasentriescbox->currentText().toStdString();
-    const std::string limit = std::to_string(kMaxServiceTextBytes) + "バイト";
-    if (entry.size() > kMaxServiceTextBytes) {
+    if (entry.toStdString().size() > kMaxServiceTextBytes) {
         // Named by its beginning: the whole name would fill the box.
-        const QString shown = rasentriescbox->currentText().left(kShownEntryCharacters) + "…";
-        return {"エントリ「" + shown.toStdString() + "」の名前は" + limit +
-                    "を超えているため、このエントリは使用できません。\n" + WhyTooLong +
-                    "\nダイヤルアップの設定でエントリの名前を変更するか、別のエントリを選択して"
-                    "下さい。",
-                rasentriescbox, EntryPage};
+        return entryrefused(entry.left(kShownEntryCharacters).toStdString() + "…」の名前は" +
+                                std::to_string(kMaxServiceTextBytes) + "バイトを超えている",
+                            WhyTooLong);
     }
     struct Field {
         const char* name;
@@ -476,22 +456,26 @@ Tattributewizardform::tforbidden Tattributewizardform::toolong() const {
          {Field{"ユーザー名", usernameedit, kMaxServiceTextBytes, LoginPage},
           Field{"パスワード", passwordedit, kMaxServiceTextBytes, LoginPage},
           Field{"リダイヤル番号", telnumberedit, kMaxTelNumberBytes, EntryPage}}) {
+        const auto refused = [&field](const std::string& problem, const char* why) {
+            return tforbidden{std::string("「") + field.name + "」" + problem + "\n" + why +
+                                  "\n「" + field.name + "」を修正して下さい。",
+                              field.edit, field.page};
+        };
         const std::size_t bytes = TextOf(field.edit).size();
+        if (const char* c = FirstForbidden(field.edit->text())) {
+            return refused(std::string("に") + c + "が含まれています。", WhyForbidden);
+        }
         if (bytes > field.limit) {
-            return {std::string("「") + field.name + "」は" + std::to_string(field.limit) +
-                        "バイトまでです（現在" + std::to_string(bytes) + "バイト）。\n" +
-                        WhyTooLong + "\n「" + field.name + "」を修正して下さい。",
-                    field.edit, field.page};
+            return refused("は" + std::to_string(field.limit) + "バイトまでです（現在" +
+                               std::to_string(bytes) + "バイト）。",
+                           WhyTooLong);
         }
     }
     return {};
 }
 
 void Tattributewizardform::accept() {
-    tforbidden forbidden = forbiddencharacter();
-    if (forbidden.control == nullptr) {
-        forbidden = toolong();
-    }
+    const tforbidden forbidden = refusal();
     if (forbidden.control == nullptr) {
         twizardform::accept();
         return;

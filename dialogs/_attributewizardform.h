@@ -31,17 +31,16 @@ public:
     // default for a numeric edit that holds no integer.
     std::string resultline() const;
 
-    // The first text field holding a character that a line cannot keep (",", CR, LF, a
-    // zero byte): the message for the user, and the control to put right. Empty when
-    // every text field can be stored.
+    // The first text field that a line cannot keep: one holding a character that a line
+    // cannot hold (",", CR, LF, a zero byte) or longer than a dial request takes. The
+    // message for the user, and the control to put right; empty when every text field can
+    // be stored.
     struct tforbidden {
         std::string message;
         QWidget* control = nullptr;
         int page = 0;
     };
-    tforbidden forbiddencharacter() const;
-    // The first text longer than a dial request takes, as forbiddencharacter.
-    tforbidden toolong() const;
+    tforbidden refusal() const;
 
     // "確定(&E)" and Enter: refused with a message while a text field holds a character
     // that a line cannot keep or is too long; the dialog then stays open with what was

@@ -91,6 +91,23 @@ protected:
 
     static std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
+    // "確定(&E)" refused: the message of the one box it shows; the dialog stays open.
+    QString Refused(const std::string& screenshot = "") {
+        QString message;
+        Answerer<QMessageBox> boxes([&](QMessageBox& box) {
+            message = box.text();
+            if (!screenshot.empty()) {
+                Screenshot(screenshot);
+            }
+            box.accept();
+        });
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return boxes.answered() == 1; }));
+        Drain();
+        EXPECT_TRUE(form->isVisible());
+        return message;
+    }
+
     FakeMainWindow main;
     std::unique_ptr<Tattributewizardform> form;
 };
@@ -563,30 +580,29 @@ TEST_F(AttributeWizard, ATextFieldWithAForbiddenCharacterIsRefusedAndKept) {
     }
 }
 
-TEST_F(AttributeWizard, AnEntryNamedWithAForbiddenCharacterMustBeRenamed) {
-    main.entries = {"Home, office", "Plain"};
-    Open(); // the first entry; a stored line could not even name it
-    ASSERT_EQ(form->rasentriescbox->currentIndex(), 0);
-    form->setpageindex(2);
-    QString message;
-    Answerer<QMessageBox> boxes([&](QMessageBox& box) {
-        message = box.text();
-        box.accept();
-    });
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return boxes.answered() == 1; }));
-    Drain();
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(message.contains(U("エントリ「Home, office」"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(U("カンマ「,」"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(U("名前を変更"))) << message.toStdString();
-    EXPECT_EQ(form->pageindex(), 0);
-    EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == form->rasentriescbox; }));
+// The name comes from the dial layer and can be mended only there.
+TEST_F(AttributeWizard, AnEntryNameALineCannotKeepMustBeRenamed) {
+    const std::pair<std::string, std::vector<const char*>> cases[] = {
+        {"Home, office", {"エントリ「Home, office」", "カンマ「,」", "名前を変更"}},
+        {std::string(257, 'e'), {"256バイトを超えている", "名前を変更"}},
+    };
+    for (const auto& [name, told] : cases) {
+        main.entries = {name, "Plain"};
+        Open(); // the first entry; a stored line could not even name it
+        ASSERT_EQ(form->rasentriescbox->currentIndex(), 0);
+        form->setpageindex(2);
+        const QString message = Refused();
+        for (const char* part : told) {
+            EXPECT_TRUE(message.contains(U(part))) << message.toStdString();
+        }
+        EXPECT_EQ(form->pageindex(), 0);
+        EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == form->rasentriescbox; }));
 
-    form->rasentriescbox->setCurrentIndex(1);
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->resultline(), std::string("Plain") + NewServiceTemplate);
+        form->rasentriescbox->setCurrentIndex(1);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(form->resultline(), std::string("Plain") + NewServiceTemplate);
+    }
 }
 
 // What a dial request cannot take is refused at closing, as a forbidden character is,
@@ -597,64 +613,36 @@ TEST_F(AttributeWizard, ATextLongerThanADialRequestTakesIsRefusedAndKept) {
         QLineEdit* Tattributewizardform::*edit;
         int page;
         int characters; // of "あ", three bytes each
-        const char* limit;
+        int limit;
     };
     const Case cases[] = {
-        {"ユーザー名", &Tattributewizardform::usernameedit, 1, 100, "256バイト"},
-        {"パスワード", &Tattributewizardform::passwordedit, 1, 86, "256バイト"},
-        {"リダイヤル番号", &Tattributewizardform::telnumberedit, 0, 43, "128バイト"},
+        {"ユーザー名", &Tattributewizardform::usernameedit, 1, 100, 256},
+        {"パスワード", &Tattributewizardform::passwordedit, 1, 86, 256},
+        {"リダイヤル番号", &Tattributewizardform::telnumberedit, 0, 43, 128},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Open();
         QLineEdit* edit = (*form).*c.edit;
-        EXPECT_EQ(edit->maxLength(), c.page == 0 ? 128 : 256);
+        EXPECT_EQ(edit->maxLength(), c.limit);
         const QString typed = QString(c.characters, QChar(u'あ'));
         edit->setText(typed);
         ASSERT_EQ(edit->text(), typed);
         form->setpageindex(2);
-        QString message;
-        Answerer<QMessageBox> boxes([&](QMessageBox& box) {
-            message = box.text();
-            if (c.page == 1) {
-                Screenshot(std::string("attributewizard-toolong-") +
-                           (c.characters == 100 ? "user" : "password"));
-            }
-            box.accept();
-        });
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
-        ASSERT_TRUE(WaitFor([&] { return boxes.answered() == 1; }));
-        Drain();
-        EXPECT_TRUE(form->isVisible());
+        const QString message =
+            Refused(c.page == 1 ? std::string("attributewizard-toolong-") + c.name : "");
         EXPECT_EQ(edit->text(), typed);
-        EXPECT_TRUE(message.contains(U("「") + U(c.name) + U("」は") + U(c.limit)))
+        EXPECT_TRUE(message.contains(U("「") + U(c.name) + U("」は") + QString::number(c.limit) +
+                                     U("バイトまで")))
             << message.toStdString();
         EXPECT_EQ(form->pageindex(), c.page);
         EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == edit; }));
         // At the limit it is taken.
-        edit->setText(QString(c.page == 0 ? 128 : 256, QChar('x')));
+        edit->setText(QString(c.limit, QChar('x')));
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_FALSE(form->isVisible());
-        EXPECT_EQ(boxes.answered(), 1);
         EXPECT_FALSE(CheckServiceLine(form->resultline()));
     }
-}
-
-TEST_F(AttributeWizard, AnEntryNameTooLongMustBeRenamed) {
-    main.entries = {std::string(257, 'e'), "Plain"};
-    Open();
-    QString message;
-    Answerer<QMessageBox> boxes([&](QMessageBox& box) {
-        message = box.text();
-        box.accept();
-    });
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return boxes.answered() == 1; }));
-    Drain();
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(message.contains(U("256バイト"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(U("名前を変更"))) << message.toStdString();
-    EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == form->rasentriescbox; }));
 }
 
 TEST_F(AttributeWizard, TheRefusalKeepsTheModalEditOpenUntilCancelled) {
