@@ -18,6 +18,7 @@
 
 #include "core/linefile.h"
 #include "core/text.h"
+#include "display/dialogframe.h"
 
 namespace zimo {
 
@@ -182,9 +183,7 @@ Tlogform::Tlogform(const std::string& logpath, tlogsortstate& sortstate, QWidget
     resize(ClientWidth, MainMenu1->sizeHint().height() + ClientHeight);
     layout->activate();
     ClientResized();
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        move(screen->geometry().center() - rect().center());
-    }
+    ManageDialog(*this, {.closable = true, .sizable = true});
 }
 
 Tlogform::~Tlogform() = default;

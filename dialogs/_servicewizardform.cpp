@@ -20,6 +20,7 @@
 #include "dialogs/serviceelementedit.h"
 #include "dialogs/treepictures.h"
 #include "dialogs/wizardpage.h"
+#include "display/dialogframe.h"
 #include "display/simpletreeview.h"
 #include "tariff/serviceelement.h"
 #include "tariff/servicelist.h"
@@ -263,6 +264,7 @@ void Tservicewizardform::Delete() {
                     QMessageBox::Ok | QMessageBox::Cancel, this);
     ask.setObjectName("confirmationbox");
     ask.setDefaultButton(QMessageBox::Ok);
+    ManageBox(ask);
     if (ask.exec() != QMessageBox::Ok) {
         return;
     }

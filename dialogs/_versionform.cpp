@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QScreen>
 
-#include "platform/x11desktopservices.h"
+#include "display/dialogframe.h"
 
 namespace zimo {
 
@@ -65,29 +65,7 @@ Tversionform::Tversionform(QWidget* parent)
 
     // The window sees the keys before its controls.
     applicationnameedit->installEventFilter(this);
-    CentreFrame();
-}
-
-// A move places a window's frame; its size is known once the window manager has framed
-// the window, which it has by the time it gives the window the focus.
-void Tversionform::CentreFrame() {
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        const QSize frame = frameGeometry().size();
-        move(screen->geometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
-    }
-}
-
-bool Tversionform::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && !centred_) {
-        centred_ = true;
-        CentreFrame();
-    }
-    return QDialog::event(event);
-}
-
-void Tversionform::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    OfferOnlyClose(*this);
+    ManageDialog(*this, {.closable = true});
 }
 
 void Tversionform::AdjustLabels() {

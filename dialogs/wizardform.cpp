@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "dialogs/droplist.h"
+#include "display/dialogframe.h"
 #include "display/fonts.h"
 
 namespace zimo {
@@ -101,9 +102,8 @@ twizardform::twizardform(twizarddesign design, const std::string& profilefolder,
     QObject::connect(propertylistcbox, &QComboBox::activated, this,
                      [this](int index) { setpageindex(index); });
 
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        move(screen->geometry().center() - rect().center());
-    }
+    // A fixed frame without title-bar buttons, centred on the monitor's screen.
+    ManageDialog(*this, {});
     // Keys reach the wizard before the control that has the focus.
     qApp->installEventFilter(this);
 }
