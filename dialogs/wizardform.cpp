@@ -16,6 +16,7 @@
 #include "dialogs/droplist.h"
 #include "display/dialogframe.h"
 #include "display/fonts.h"
+#include "display/problembox.h"
 
 namespace zimo {
 
@@ -110,6 +111,7 @@ twizardform::twizardform(twizarddesign design, const std::string& profilefolder,
 
 // A wizard that goes without being closed still stores its page.
 twizardform::~twizardform() {
+    ReleaseProblemBoxes(*this);
     qApp->removeEventFilter(this);
     finish();
 }
@@ -192,6 +194,7 @@ void twizardform::finish() {
 
 void twizardform::done(int result) {
     finish();
+    ReleaseProblemBoxes(*this);
     QDialog::done(result);
 }
 
@@ -215,6 +218,12 @@ bool twizardform::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool twizardform::event(QEvent* event) {
+    // A problem told before the wizard opened goes above it, once the window manager
+    // has taken the wizard on: a window owned by one it does not know yet is not kept
+    // above it.
+    if (event->type() == QEvent::WindowActivate && isModal()) {
+        AdoptProblemBoxes(*this);
+    }
     if (event->type() == QEvent::WindowActivate && design_.focuspagelistonactivate) {
         propertylistcbox->setFocus(Qt::ActiveWindowFocusReason);
     }
