@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/profiler.h"
 
@@ -90,12 +91,17 @@ protected:
 
 private:
     void RefreshNavigation();
+    // Tab walks the page list, each page from its top left to its bottom right, then
+    // the buttons.
+    void OrderTabs();
     bool keepspage() const { return design_.profileuse == twizarddesign::tprofileuse::lastpage; }
 
     twizarddesign design_;
     std::unique_ptr<tprofiler> profile_; // none when the wizard keeps no page
     QHBoxLayout* buttonrowlayout_ = nullptr;
     bool finished_ = false;
+    bool tabsordered_ = false;
+    std::vector<QPushButton*> closebuttons_;
 };
 
 // Tells the user that a file could not be written; what is in memory stays.

@@ -405,6 +405,52 @@ TEST_F(PropertyWizardTest, TheFontDialogKeepsTheFontsNamesAndListsTextFontsOnly)
     }
 }
 
+// Tab from the page list: each page's controls from the top left to the bottom right,
+// then the buttons.
+TEST_F(PropertyWizardTest, TabWalksThePageInReadingOrderThenTheButtons) {
+    auto w = Open();
+    for (const int page : {11, 4, 12}) {
+        SCOPED_TRACE(page);
+        w->setpageindex(page);
+        w->show();
+        ASSERT_TRUE(WaitFor([&] { return w->isActiveWindow(); }));
+        w->propertylistcbox->setFocus();
+        ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == w->propertylistcbox; }));
+        std::vector<QWidget*> walked;
+        for (int i = 0; i < 30; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            if (now == w->propertylistcbox) {
+                break;
+            }
+            walked.push_back(now);
+        }
+        QWidget* area = w->propertynote->currentWidget();
+        std::size_t controls = 0;
+        while (controls < walked.size() && area->isAncestorOf(walked[controls])) {
+            ++controls;
+        }
+        EXPECT_GE(controls, page == 11 ? 7u : 1u);
+        for (std::size_t i = 1; i < controls; ++i) {
+            const QPoint a = walked[i - 1]->mapTo(area, QPoint(0, 0));
+            const QPoint b = walked[i]->mapTo(area, QPoint(0, 0));
+            EXPECT_TRUE(b.y() > a.y() + 4 || (std::abs(b.y() - a.y()) <= 4 && b.x() > a.x()))
+                << walked[i - 1]->objectName().toStdString() << " before "
+                << walked[i]->objectName().toStdString();
+        }
+        const std::vector<QWidget*> buttons(walked.begin() + static_cast<std::ptrdiff_t>(controls),
+                                            walked.end());
+        std::vector<QWidget*> expected;
+        for (QWidget* b :
+             std::initializer_list<QWidget*>{w->PrevButton, w->NextButton, w->CloseButton}) {
+            if (b->isEnabled()) {
+                expected.push_back(b);
+            }
+        }
+        EXPECT_EQ(buttons, expected);
+    }
+}
+
 TEST_F(PropertyWizardTest, CaptionsMoveTheFocusToTheirControls) {
     auto w = Open();
     w->setpageindex(4);
