@@ -27,6 +27,7 @@
 #include "dialogs/_logform.h"
 #include "platform/files.h"
 #include "tests/support/qtwait.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/tempfolder.h"
 
 namespace zimo {
@@ -378,6 +379,9 @@ TEST_F(LogForm, AVeryLongFieldWidensItsColumnUpToTheScreensWidth) {
         WriteLog({fields[0] + "," + fields[1] + "," + fields[2] + "," + fields[3]});
         auto form = Open();
         form->LoadLog();
+        if (c.column == Date) {
+            test::Screenshot("logform-longfield");
+        }
         const int wanted =
             std::min(screenwidth, metrics.horizontalAdvance(QString::fromStdString(c.text)) + 12);
         EXPECT_EQ(form->listview->columnWidth(c.column),
