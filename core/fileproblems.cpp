@@ -9,8 +9,8 @@ void FileProblems::Unreadable(const std::string& path, const std::string& error)
         return;
     }
     trace_("{Zimo} - Unreadable file: " + error);
-    tell_("This file could not be read, so it is left as it is and nothing is saved to it "
-          "until the program starts again:\n\n" +
+    tell_("このファイルを読み込めませんでした。ファイルはそのまま残し、プログラムを再起動する"
+          "まで、このファイルには何も保存しません。\n\n" +
           error);
 }
 
@@ -19,8 +19,8 @@ void FileProblems::Untrusted(const std::string& why) {
         return;
     }
     trace_("{Zimo} - Untrusted file: " + why);
-    tell_("Another user could have changed this file of Zimo's, so what it holds may not be "
-          "what you set:\n\n" +
+    tell_("Zimoのこのファイルは他のユーザーが変更できるため、内容が設定したとおりでない"
+          "可能性があります。\n\n" +
           why);
 }
 
@@ -32,8 +32,8 @@ bool FileProblems::Written(const std::string& path, const WriteError& result) {
     // An unreadable file's saves are refused on purpose, and the user has heard why.
     if (unreadable_.count(path) == 0 && unwritable_.insert(path).second) {
         trace_("{Zimo} - Save failed: " + *result);
-        tell_("This file could not be saved; what it should hold is kept in memory and saved "
-              "again with the next save:\n\n" +
+        tell_("このファイルを保存できませんでした。保存する内容はメモリに残し、次の保存で"
+              "もう一度保存します。\n\n" +
               *result);
     }
     return false;

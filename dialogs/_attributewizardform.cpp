@@ -12,6 +12,7 @@
 #include <climits>
 
 #include "core/text.h"
+#include "dialogs/droplist.h"
 #include "dialogs/mainwindowaccess.h"
 #include "dialogs/serviceelementedit.h"
 #include "dialogs/stayontopoff.h"
@@ -19,6 +20,7 @@
 #include "display/application.h"
 #include "display/errorbox.h"
 #include "tariff/serviceelement.h"
+#include "tariff/servicelist.h"
 
 namespace zimo {
 
@@ -30,6 +32,7 @@ constexpr const char* Unlimited = "無制限";
 constexpr int EntryPage = 0;
 constexpr int LoginPage = 1;
 
+constexpr int kEntryListRows = 12;
 constexpr int NumberEditWidth = 48;
 constexpr int TextEditWidth = 200;
 
@@ -38,8 +41,15 @@ QString U(const char* text) {
 }
 
 twizarddesign AttributeDesign() {
-    // It keeps nothing between uses: page 0 every time, and no file.
-    return {"attributewizardform", WindowCaption, "Attribute: ", 441, 337, 0, false, false};
+    // It keeps nothing between uses: page 0 every time, and a profile without keys.
+    return {"attributewizardform",
+            WindowCaption,
+            "Attribute: ",
+            441,
+            337,
+            0,
+            false,
+            twizarddesign::tprofileuse::nokeys};
 }
 
 QLabel* Text(QWidget* parent, const char* text) {
@@ -63,8 +73,7 @@ QLineEdit* Edit(QWidget* parent, const char* name, int width) {
 }
 
 QComboBox* List(QWidget* parent, const char* name, std::initializer_list<const char*> items) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
+    QComboBox* box = MakeDropList(parent, name, kDropListRows);
     for (const char* item : items) {
         box->addItem(U(item));
     }
@@ -116,6 +125,10 @@ constexpr const char* WhyForbidden =
     "サービスの設定はカンマで区切った1行として保存されるため、カンマ「,」、"
     "改行文字（CR、LF）、ヌル文字は使用できません。";
 
+constexpr const char* WhyTooLong =
+    "ダイヤル時に渡せる長さには限りがあります（全角文字は1文字3バイトです）。";
+constexpr int kShownEntryCharacters = 32;
+
 std::string ApplicationTitle() {
     if (const tapplication* app = tapplication::Instance()) {
         return app->Title();
@@ -125,8 +138,9 @@ std::string ApplicationTitle() {
 
 } // namespace
 
-Tattributewizardform::Tattributewizardform(tmainwindowaccess& main, QWidget* parent)
-    : twizardform(AttributeDesign(), "", parent) {
+Tattributewizardform::Tattributewizardform(tmainwindowaccess& main,
+                                           const std::string& profilefolder, QWidget* parent)
+    : twizardform(AttributeDesign(), profilefolder, parent) {
     propertylistcbox->setObjectName("PropertyListCBox");
     BuildEntryPage();
     BuildLoginPage();
@@ -152,9 +166,7 @@ void Tattributewizardform::BuildEntryPage() {
     QWidget* area = page.widget();
     page.text({"使用するRASエントリを選択して下さい。"});
 
-    rasentriescbox = new QComboBox(area);
-    rasentriescbox->setObjectName("rasentriescbox");
-    rasentriescbox->setMaxVisibleItems(12);
+    rasentriescbox = MakeDropList(area, "rasentriescbox", kEntryListRows);
     rasentriescbox->setFixedWidth(260);
     auto* entryrow = new QHBoxLayout;
     entryrow->setContentsMargins(16, 2, 0, 2);
@@ -177,6 +189,7 @@ void Tattributewizardform::BuildEntryPage() {
     }
 
     telnumberedit = Edit(area, "telnumberedit", TextEditWidth);
+    telnumberedit->setMaxLength(static_cast<int>(kMaxTelNumberBytes));
     auto* telrow = new QHBoxLayout;
     telrow->setContentsMargins(16, 4, 0, 2);
     telrow->addWidget(Caption(area, "リダイヤル番号(&D)", telnumberedit));
@@ -199,6 +212,9 @@ void Tattributewizardform::BuildLoginPage() {
     usernameedit = Edit(area, "usernameedit", TextEditWidth);
     passwordedit = Edit(area, "passwordedit", TextEditWidth);
     passwordedit->setEchoMode(QLineEdit::Password);
+    // Characters, not bytes: a longer text in bytes is refused by the closing check.
+    usernameedit->setMaxLength(static_cast<int>(kMaxServiceTextBytes));
+    passwordedit->setMaxLength(static_cast<int>(kMaxServiceTextBytes));
     passwordedit->setStyleSheet("lineedit-password-character: 42"); // "*"
     auto* grid = new QGridLayout;
     grid->setContentsMargins(16, 0, 0, 0);
@@ -411,35 +427,55 @@ std::string Tattributewizardform::resultline() const {
     return line;
 }
 
-Tattributewizardform::tforbidden Tattributewizardform::forbiddencharacter() const {
+Tattributewizardform::tforbidden Tattributewizardform::refusal() const {
     const QString entry = rasentriescbox->currentText();
+    // The name comes from the dial layer; it can only be mended there.
+    const auto entryrefused = [this](const std::string& problem, const char* why) {
+        return tforbidden{"エントリ「" + problem + "ため、このエントリは使用できません。\n" + why +
+                              "\nダイヤルアップの設定でエントリの名前を変更するか、別のエントリを"
+                              "選択して下さい。",
+                          rasentriescbox, EntryPage};
+    };
     if (const char* c = FirstForbidden(entry)) {
-        // The name comes from the dial layer; it can only be mended there.
-        return {std::string("エントリ「") + entry.toStdString() + "」の名前に" + c +
-                    "が含まれているため、このエントリは使用できません。\n" + WhyForbidden +
-                    "\nダイヤルアップの設定でエントリの名前を変更するか、別のエントリを選択して"
-                    "下さい。",
-                rasentriescbox, EntryPage};
+        return entryrefused(entry.toStdString() + "」の名前に" + c + "が含まれている",
+                            WhyForbidden);
+    }
+    if (entry.toStdString().size() > kMaxServiceTextBytes) {
+        // Named by its beginning: the whole name would fill the box.
+        return entryrefused(entry.left(kShownEntryCharacters).toStdString() + "…」の名前は" +
+                                std::to_string(kMaxServiceTextBytes) + "バイトを超えている",
+                            WhyTooLong);
     }
     struct Field {
         const char* name;
         QLineEdit* edit;
+        std::size_t limit;
         int page;
     };
-    for (const Field& field : {Field{"ユーザー名", usernameedit, LoginPage},
-                               Field{"パスワード", passwordedit, LoginPage},
-                               Field{"リダイヤル番号", telnumberedit, EntryPage}}) {
+    for (const Field& field :
+         {Field{"ユーザー名", usernameedit, kMaxServiceTextBytes, LoginPage},
+          Field{"パスワード", passwordedit, kMaxServiceTextBytes, LoginPage},
+          Field{"リダイヤル番号", telnumberedit, kMaxTelNumberBytes, EntryPage}}) {
+        const auto refused = [&field](const std::string& problem, const char* why) {
+            return tforbidden{std::string("「") + field.name + "」" + problem + "\n" + why +
+                                  "\n「" + field.name + "」を修正して下さい。",
+                              field.edit, field.page};
+        };
+        const std::size_t bytes = TextOf(field.edit).size();
         if (const char* c = FirstForbidden(field.edit->text())) {
-            return {std::string("「") + field.name + "」に" + c + "が含まれています。\n" +
-                        WhyForbidden + "\n「" + field.name + "」を修正して下さい。",
-                    field.edit, field.page};
+            return refused(std::string("に") + c + "が含まれています。", WhyForbidden);
+        }
+        if (bytes > field.limit) {
+            return refused("は" + std::to_string(field.limit) + "バイトまでです（現在" +
+                               std::to_string(bytes) + "バイト）。",
+                           WhyTooLong);
         }
     }
     return {};
 }
 
 void Tattributewizardform::accept() {
-    const tforbidden forbidden = forbiddencharacter();
+    const tforbidden forbidden = refusal();
     if (forbidden.control == nullptr) {
         twizardform::accept();
         return;
@@ -452,8 +488,9 @@ void Tattributewizardform::accept() {
     forbidden.control->setFocus(Qt::OtherFocusReason);
 }
 
-std::string EditServiceElement(tmainwindowaccess& main, const std::string& line, QWidget* parent) {
-    Tattributewizardform form(main, parent);
+std::string EditServiceElement(tmainwindowaccess& main, const std::string& profilefolder,
+                               const std::string& line, QWidget* parent) {
+    Tattributewizardform form(main, profilefolder, parent);
     if (!form.showline(line)) {
         ShowErrorBox(parent, ApplicationTitle(), ComponentName(&form));
         return {};

@@ -21,7 +21,8 @@ public:
     // Fills the entry list from the main window's dial layer and selects the entry the
     // controller dials now (compared case-insensitively), else the first one; opens on
     // page 0 and keeps no page between uses.
-    explicit Tattributewizardform(tmainwindowaccess& main, QWidget* parent = nullptr);
+    Tattributewizardform(tmainwindowaccess& main, const std::string& profilefolder,
+                         QWidget* parent = nullptr);
 
     // Shows the line in the controls. False when field 10, 12 or 15 is not an integer:
     // the line is damaged and the dialog must not be run on it.
@@ -30,18 +31,20 @@ public:
     // default for a numeric edit that holds no integer.
     std::string resultline() const;
 
-    // The first text field holding a character that a line cannot keep (",", CR, LF, a
-    // zero byte): the message for the user, and the control to put right. Empty when
-    // every text field can be stored.
+    // The first text field that a line cannot keep: one holding a character that a line
+    // cannot hold (",", CR, LF, a zero byte) or longer than a dial request takes. The
+    // message for the user, and the control to put right; empty when every text field can
+    // be stored.
     struct tforbidden {
         std::string message;
         QWidget* control = nullptr;
         int page = 0;
     };
-    tforbidden forbiddencharacter() const;
+    tforbidden refusal() const;
 
     // "確定(&E)" and Enter: refused with a message while a text field holds a character
-    // that a line cannot keep; the dialog then stays open with what was typed.
+    // that a line cannot keep or is too long; the dialog then stays open with what was
+    // typed, on the field.
     void accept() override;
 
     QComboBox* rasentriescbox;

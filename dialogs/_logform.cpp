@@ -17,7 +17,7 @@
 
 #include "core/linefile.h"
 #include "core/text.h"
-#include "display/dialogplacement.h"
+#include "display/dialogframe.h"
 
 namespace zimo {
 
@@ -198,7 +198,7 @@ Tlogform::Tlogform(const std::string& logpath, tlogsortstate& sortstate, QWidget
     resize(ClientWidth, MainMenu1->sizeHint().height() + ClientHeight);
     layout->activate();
     ClientResized();
-    CentreFrameOn(*this, ScreenOf(parentWidget()));
+    ManageDialog(*this, {.closable = true, .sizable = true});
 }
 
 Tlogform::~Tlogform() = default;
@@ -256,8 +256,23 @@ void Tlogform::SetStatus(const QString& text) {
     statusbar->repaint();
 }
 
+// The text's width and the padding, at most the screen's width. The toolkit measures a
+// text of many thousand characters as next to nothing, so one whose beginning alone
+// reaches the cap is not measured whole.
+int Tlogform::WantedColumnWidth(const QString& text) const {
+    constexpr qsizetype kMeasuredPiece = 1024;
+    const QScreen* where = screen() != nullptr ? screen() : QApplication::primaryScreen();
+    const int cap = where != nullptr ? where->geometry().width() : 32767;
+    const QFontMetrics metrics(listview->font());
+    if (text.size() > kMeasuredPiece &&
+        metrics.horizontalAdvance(text.left(kMeasuredPiece)) + ColumnPadding >= cap) {
+        return cap;
+    }
+    return std::min(cap, metrics.horizontalAdvance(text) + ColumnPadding);
+}
+
 void Tlogform::WidenColumn(int column, const QString& text) {
-    const int wanted = QFontMetrics(listview->font()).horizontalAdvance(text) + ColumnPadding;
+    const int wanted = WantedColumnWidth(text);
     if (listview->columnWidth(column) < wanted) {
         listview->setColumnWidth(column, wanted);
     }

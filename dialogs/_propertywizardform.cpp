@@ -339,16 +339,18 @@ void Tpropertywizardform::BuildLookPages() {
     samples->setHorizontalSpacing(12);
     const bool seethrough[] = {true, false};
     const char* captions[] = {"透過", "実体"};
+    samples->setVerticalSpacing(4);
     for (int i = 0; i < 2; ++i) {
         auto* picture = new QLabel(transparency.widget());
         picture->setObjectName(seethrough[i] ? "transparentsample" : "solidsample");
         picture->setPixmap(PanelSample(seethrough[i]));
         picture->setFixedSize(73, 30);
-        samples->addWidget(Caption(transparency.widget(), captions[i]), 0, i);
-        samples->addWidget(picture, 1, i);
+        samples->addWidget(Caption(transparency.widget(), captions[i]), i, 0);
+        samples->addWidget(picture, i, 1);
     }
+    // Beside the see-through sample.
     samples->addWidget(Caption(transparency.widget(), "どのような組み合わせでも負荷は同じです。"),
-                       1, 2);
+                       0, 2);
     samples->setColumnStretch(3, 1);
     transparency.layout()->addLayout(samples);
     transparency.stretch();

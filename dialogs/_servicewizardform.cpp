@@ -20,6 +20,7 @@
 #include "dialogs/serviceelementedit.h"
 #include "dialogs/treepictures.h"
 #include "dialogs/wizardpage.h"
+#include "display/dialogframe.h"
 #include "display/simpletreeview.h"
 #include "tariff/serviceelement.h"
 #include "tariff/servicelist.h"
@@ -38,7 +39,14 @@ twizarddesign ServiceDesign() {
     // Every opening goes to page 1, so no page is kept between openings. The focus stays
     // where it is on activation: taking it to the page list would pull it out of the tree
     // after every message box.
-    return {"servicewizardform", Caption, "Services: ", 537, 364, 1, false, false};
+    return {"servicewizardform",
+            Caption,
+            "Services: ",
+            537,
+            364,
+            1,
+            false,
+            twizarddesign::tprofileuse::nofile};
 }
 
 bool IsShiftF10(const QKeyEvent& e) {
@@ -61,7 +69,8 @@ bool IsPlain(const QKeyEvent& e, std::initializer_list<int> keys) {
 
 Tservicewizardform::Tservicewizardform(tmainwindowaccess& main, const std::string& profilefolder,
                                        QWidget* parent)
-    : twizardform(ServiceDesign(), profilefolder, parent), main_(main) {
+    : twizardform(ServiceDesign(), profilefolder, parent), main_(main),
+      profilefolder_(profilefolder) {
     BuildIntroPage();
     BuildServicePage();
     okbutton = addclosebutton("okbutton", "選択(&E)", true, false);
@@ -217,7 +226,7 @@ void Tservicewizardform::Choose() {
 }
 
 void Tservicewizardform::Add() {
-    const std::string line = EditServiceElement(main_, NewServiceTemplate, this);
+    const std::string line = EditServiceElement(main_, profilefolder_, NewServiceTemplate, this);
     if (line.empty()) {
         return;
     }
@@ -235,8 +244,8 @@ void Tservicewizardform::Edit() {
         return;
     }
     servicelist& list = main_.services();
-    const std::string line =
-        EditServiceElement(main_, list.lines()[static_cast<std::size_t>(position)], this);
+    const std::string line = EditServiceElement(
+        main_, profilefolder_, list.lines()[static_cast<std::size_t>(position)], this);
     if (line.empty()) {
         return;
     }
@@ -255,6 +264,7 @@ void Tservicewizardform::Delete() {
                     QMessageBox::Ok | QMessageBox::Cancel, this);
     ask.setObjectName("confirmationbox");
     ask.setDefaultButton(QMessageBox::Ok);
+    ManageBox(ask);
     if (ask.exec() != QMessageBox::Ok) {
         return;
     }

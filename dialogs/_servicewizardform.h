@@ -65,6 +65,7 @@ private:
     void ReportRefusedService(const std::string& why);
 
     tmainwindowaccess& main_;
+    std::string profilefolder_; // the attribute wizard's profile goes there too
 };
 
 } // namespace zimo

@@ -5,8 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "display/dialogplacement.h"
-#include "platform/x11desktopservices.h"
+#include "display/dialogframe.h"
 
 namespace zimo {
 
@@ -65,26 +64,7 @@ Tversionform::Tversionform(QWidget* parent)
 
     // The window sees the keys before its controls.
     applicationnameedit->installEventFilter(this);
-    CentreFrame();
-}
-
-// A move places a window's frame; its size is known once the window manager has framed
-// the window, which it has by the time it gives the window the focus.
-void Tversionform::CentreFrame() {
-    CentreFrameOn(*this, ScreenOf(parentWidget()));
-}
-
-bool Tversionform::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && !centred_) {
-        centred_ = true;
-        CentreFrame();
-    }
-    return QDialog::event(event);
-}
-
-void Tversionform::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    OfferOnlyClose(*this);
+    ManageDialog(*this, {.closable = true});
 }
 
 void Tversionform::AdjustLabels() {

@@ -25,14 +25,8 @@ public:
     void reject() override { accept(); }
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void CentreFrame();
-    bool centred_ = false;
 };
 
 } // namespace zimo

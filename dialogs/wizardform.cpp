@@ -12,8 +12,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "display/dialogplacement.h"
+#include "dialogs/droplist.h"
+#include "display/dialogframe.h"
 #include "display/fonts.h"
+#include "display/problembox.h"
 
 namespace zimo {
 
@@ -49,7 +51,7 @@ bool IsCtrlShiftTab(const QKeyEvent& e) {
 twizardform::twizardform(twizarddesign design, const std::string& profilefolder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       design_(std::move(design)),
-      profile_(design_.keepspage
+      profile_(design_.profileuse != twizarddesign::tprofileuse::nofile
                    ? std::make_unique<tprofiler>("profile_" + design_.name, profilefolder)
                    : nullptr) {
     setObjectName(QString::fromStdString(design_.name));
@@ -65,9 +67,7 @@ twizardform::twizardform(twizarddesign design, const std::string& profilefolder,
     body->setSpacing(6);
     layout->addLayout(body, 1);
 
-    propertylistcbox = new QComboBox(this);
-    propertylistcbox->setObjectName("propertylistcbox");
-    propertylistcbox->setMaxVisibleItems(16);
+    propertylistcbox = MakeDropList(this, "propertylistcbox", kDropListRows);
     body->addWidget(propertylistcbox);
 
     pageframe = new QFrame(this);
@@ -102,13 +102,15 @@ twizardform::twizardform(twizarddesign design, const std::string& profilefolder,
     QObject::connect(propertylistcbox, &QComboBox::activated, this,
                      [this](int index) { setpageindex(index); });
 
-    CentreFrameOn(*this, ScreenOf(parentWidget()));
+    // A fixed frame without title-bar buttons, centred on the monitor's screen.
+    ManageDialog(*this, {});
     // Keys reach the wizard before the control that has the focus.
     qApp->installEventFilter(this);
 }
 
 // A wizard that goes without being closed still stores its page.
 twizardform::~twizardform() {
+    ReleaseProblemBoxes(*this);
     qApp->removeEventFilter(this);
     finish();
 }
@@ -129,6 +131,7 @@ QPushButton* twizardform::addclosebutton(const std::string& name, const std::str
                                          bool isdefault, bool iscancel) {
     QPushButton* b = Button(this, name.c_str(), caption);
     buttonrowlayout_->addWidget(b);
+    closebuttons_.push_back(b);
     if (isdefault) {
         b->setDefault(true);
     }
@@ -138,8 +141,8 @@ QPushButton* twizardform::addclosebutton(const std::string& name, const std::str
 }
 
 void twizardform::openstoredpage() {
-    int page = profile_ ? profile_->readinteger("lastpage", design_.lastpagedefault)
-                        : design_.lastpagedefault;
+    int page = keepspage() ? profile_->readinteger("lastpage", design_.lastpagedefault)
+                           : design_.lastpagedefault;
     if (page > lastpageindex() || page < 0) {
         page = lastpageindex();
     }
@@ -179,7 +182,9 @@ void twizardform::finish() {
     }
     finished_ = true;
     if (profile_) {
-        profile_->writeinteger("lastpage", pageindex());
+        if (keepspage()) {
+            profile_->writeinteger("lastpage", pageindex());
+        }
         if (const WriteError e = profile_->save()) {
             ReportWriteError(this, profile_->path(), *e);
         }
@@ -189,6 +194,7 @@ void twizardform::finish() {
 
 void twizardform::done(int result) {
     finish();
+    ReleaseProblemBoxes(*this);
     QDialog::done(result);
 }
 
@@ -211,7 +217,79 @@ bool twizardform::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+namespace {
+
+// The controls of a page that Tab stops at, in reading order: by rows from the top (a
+// row holds the controls whose tops lie within a few pixels of its first), each row
+// from the left.
+std::vector<QWidget*> ReadingOrder(QWidget& page, const QSize& size) {
+    constexpr int kRowSlack = 4;
+    page.resize(size); // a hidden page has its layout's places only once sized
+    page.layout()->activate();
+    std::vector<std::pair<QPoint, QWidget*>> stops;
+    for (QWidget* w : page.findChildren<QWidget*>()) {
+        if ((w->focusPolicy() & Qt::TabFocus) == 0 || w->isHidden()) {
+            continue;
+        }
+        // A control inside another one (a list's own scroll bars) goes with it.
+        bool inner = false;
+        for (QWidget* up = w->parentWidget(); up != &page && up != nullptr;
+             up = up->parentWidget()) {
+            inner = inner || (up->focusPolicy() & Qt::TabFocus) != 0;
+        }
+        if (!inner) {
+            stops.emplace_back(w->mapTo(&page, QPoint(0, 0)), w);
+        }
+    }
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const auto& a, const auto& b) { return a.first.y() < b.first.y(); });
+    for (std::size_t row = 0; row < stops.size();) {
+        std::size_t end = row + 1;
+        while (end < stops.size() && stops[end].first.y() - stops[row].first.y() <= kRowSlack) {
+            ++end;
+        }
+        std::stable_sort(stops.begin() + static_cast<std::ptrdiff_t>(row),
+                         stops.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](const auto& a, const auto& b) { return a.first.x() < b.first.x(); });
+        row = end;
+    }
+    std::vector<QWidget*> order;
+    for (const auto& stop : stops) {
+        order.push_back(stop.second);
+    }
+    return order;
+}
+
+} // namespace
+
+void twizardform::OrderTabs() {
+    layout()->activate();
+    std::vector<QWidget*> order{propertylistcbox};
+    for (int i = 0; i < propertynote->count(); ++i) {
+        for (QWidget* w : ReadingOrder(*propertynote->widget(i), propertynote->size())) {
+            order.push_back(w);
+        }
+    }
+    order.push_back(PrevButton);
+    order.push_back(NextButton);
+    order.insert(order.end(), closebuttons_.begin(), closebuttons_.end());
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+}
+
 bool twizardform::event(QEvent* event) {
+    // Once every page and button is in place and laid out.
+    if (event->type() == QEvent::Show && !tabsordered_) {
+        tabsordered_ = true;
+        OrderTabs();
+    }
+    // A problem told before the wizard opened goes above it, once the window manager
+    // has taken the wizard on: a window owned by one it does not know yet is not kept
+    // above it.
+    if (event->type() == QEvent::WindowActivate && isModal()) {
+        AdoptProblemBoxes(*this);
+    }
     if (event->type() == QEvent::WindowActivate && design_.focuspagelistonactivate) {
         propertylistcbox->setFocus(Qt::ActiveWindowFocusReason);
     }

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/profiler.h"
 
@@ -27,8 +28,10 @@ struct twizarddesign {
     int lastpagedefault = 0; // "lastpage" when the profile has none
     // Whether the page list takes the focus each time the window becomes active.
     bool focuspagelistonactivate = false;
-    // Whether the wizard keeps "lastpage" in its profile; one that does not keeps no file.
-    bool keepspage = true;
+    // What the wizard writes into its profile when it closes: no file at all, a profile
+    // without keys of its own, or "lastpage".
+    enum class tprofileuse { nofile, nokeys, lastpage };
+    tprofileuse profileuse = tprofileuse::lastpage;
 };
 
 // The frame every wizard shares: the page list at the top, the page book in a sunken
@@ -88,11 +91,17 @@ protected:
 
 private:
     void RefreshNavigation();
+    // Tab walks the page list, each page from its top left to its bottom right, then
+    // the buttons.
+    void OrderTabs();
+    bool keepspage() const { return design_.profileuse == twizarddesign::tprofileuse::lastpage; }
 
     twizarddesign design_;
     std::unique_ptr<tprofiler> profile_; // none when the wizard keeps no page
     QHBoxLayout* buttonrowlayout_ = nullptr;
     bool finished_ = false;
+    bool tabsordered_ = false;
+    std::vector<QPushButton*> closebuttons_;
 };
 
 // Tells the user that a file could not be written; what is in memory stays.

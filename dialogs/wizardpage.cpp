@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "dialogs/droplist.h"
+
 namespace zimo {
 
 twizardpage::twizardpage(QWidget* page) : page_(page) {}
@@ -28,9 +30,7 @@ QComboBox* twizardpage::selector(const char* name, const char* caption,
     row->setContentsMargins(16, 2, 0, 2);
     auto* label = new QLabel(QString::fromUtf8(caption), page_);
     label->setMinimumWidth(150);
-    auto* box = new QComboBox(page_);
-    box->setObjectName(name);
-    box->setMaxVisibleItems(16);
+    QComboBox* box = MakeDropList(page_, name, kDropListRows);
     for (const std::string& item : items) {
         box->addItem(QString::fromStdString(item));
     }

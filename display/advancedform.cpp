@@ -60,14 +60,17 @@ void tadvancedform::DetachNotifications() {
 }
 
 void tadvancedform::Loaded() {
+    windowprofile_ =
+        std::make_unique<tprofiler>("profile_" + objectName().toStdString(), setup_.profilefolder);
+    ReportUnreadable(setup_.fileproblems, windowprofile_->path(), windowprofile_->readerror());
+    // Flags changed once the native window exists make the toolkit replace that window
+    // when it is next shown, and peers would be left the id of one that is gone.
+    beforenativewindow();
     if (!setup_.handlemappingname.empty()) {
         // Without the section our peers cannot find the window; it works on regardless.
         handlemapping_ = PublishWindow(UserSectionName("/" + setup_.handlemappingname + "HWnd"),
                                        static_cast<WindowId>(winId()));
     }
-    windowprofile_ =
-        std::make_unique<tprofiler>("profile_" + objectName().toStdString(), setup_.profilefolder);
-    ReportUnreadable(setup_.fileproblems, windowprofile_->path(), windowprofile_->readerror());
     setdefaults();
     // A hand-edited or damaged size must not ask for more pixels than the screen has: the
     // panels' pictures would not fit in memory, at every start.

@@ -80,6 +80,9 @@ protected:
     // The keys a save writes; a window with keys of its own writes them after these, so
     // that its own say goes.
     virtual void writeprofile();
+    // The loaded step's first part, with the profile open and before the native window is
+    // made: the place for window flags taken from the profile.
+    virtual void beforenativewindow() {}
     // The window's resize handling; the loaded step runs it once, then every resize.
     virtual void resizehandling() {}
     // The window's own key handling, before the arrow steps; true consumes the key.

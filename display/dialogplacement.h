@@ -10,7 +10,9 @@ namespace zimo {
 // belong. The primary screen for no window; nullptr without any screen.
 QScreen* ScreenOf(const QWidget* window);
 
-// Centres the window's frame in the work area of the screen. Before the window manager
+// Centres the window's frame in the work area of the screen: for a window as large as
+// the work area may be (the help), which must not reach under a panel. Dialogs are
+// centred on the whole screen (CentreDialog). Before the window manager
 // has framed the window, its frame is its client area: call it again once framed.
 void CentreFrameOn(QWidget& window, const QScreen* screen);
 

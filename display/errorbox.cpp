@@ -1,7 +1,6 @@
 #include "display/errorbox.h"
 
 #include <QMessageBox>
-#include <cstdio>
 
 #include "display/problembox.h"
 
@@ -25,8 +24,7 @@ void ShowErrorBox(QWidget* owner, const std::string& applicationtitle,
     box.exec();
 }
 
-void ShowFileProblemBox(const std::string& applicationtitle, const std::string& message) {
-    std::fprintf(stderr, "%s: ", applicationtitle.c_str());
+void ShowFileProblemBox(const std::string& message) {
     ShowProblemBox("ファイルエラー - File Error", message);
 }
 

@@ -16,7 +16,7 @@ void ShowErrorBox(QWidget* owner, const std::string& applicationtitle,
                   const std::string& component);
 
 // A file problem in a box that does not wait to be closed (see ShowProblemBox).
-void ShowFileProblemBox(const std::string& applicationtitle, const std::string& message);
+void ShowFileProblemBox(const std::string& message);
 
 // Why a dial failed for good, with the dial layer's own sentence, in such a box too.
 std::string DialFaultBoxText(const std::string& layertext);

@@ -1,5 +1,6 @@
 #include "display/gaugepanel.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -318,9 +319,11 @@ void tgaugepanel::RebuildLayers() {
         // The panel shows nothing rather than ending the program; it tries again with
         // its next size.
         ReleaseLayers();
+        std::fprintf(stderr, "Zimo: not enough memory for the pictures of a %d x %d panel\n",
+                     width(), height());
         ShowProblemBox("メモリ不足 - Out of Memory",
-                       "There is not enough memory for the pictures of a panel of " +
-                           std::to_string(width()) + " x " + std::to_string(height()) + " pixels.");
+                       std::to_string(width()) + " x " + std::to_string(height()) +
+                           "ピクセルのパネルの画像に必要なメモリが足りません。");
     }
 }
 

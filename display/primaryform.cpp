@@ -21,6 +21,11 @@ std::string TrayTip(const std::string& text) {
 tprimaryform::tprimaryform(const std::string& name, tformsetup setup)
     : tadvancedform(name, std::move(setup)) {}
 
+void tprimaryform::beforenativewindow() {
+    stayontop_ = windowprofile().readbool("stayontop", false);
+    setWindowFlag(Qt::WindowStaysOnTopHint, stayontop_);
+}
+
 void tprimaryform::Loaded() {
     tadvancedform::Loaded();
     trayready_ = true;
@@ -34,7 +39,6 @@ void tprimaryform::Loaded() {
     trayicon_->setToolTip(QString::fromStdString(TrayTip(traytiptext_)));
     QObject::connect(trayicon_.get(), &QSystemTrayIcon::activated, this,
                      [this](QSystemTrayIcon::ActivationReason reason) { TrayActivated(reason); });
-    setstayontop(windowprofile().readbool("stayontop", false));
     settaskbarvisible(windowprofile().readbool("taskbarvisible", false));
 }
 

@@ -82,6 +82,7 @@ public:
     void TrayActivated(QSystemTrayIcon::ActivationReason reason);
 
 protected:
+    void beforenativewindow() override;
     void writeprofile() override;
     void formshow() override;
     void formhide() override;

@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Zimo cannot make sure that it runs only once: %s.\n",
                      guard->problem.c_str());
         QMessageBox::critical(nullptr, "Zimo",
-                              QString::fromStdString("Zimo が一つだけ動いていることを確かめられない"
-                                                     "ため、起動しません。\n\n" +
+                              QString::fromStdString("Zimoが二重に起動されていないことを確認"
+                                                     "できないため、起動を中止します。\n\n" +
                                                      guard->problem));
         return 1;
     }
@@ -104,8 +104,13 @@ int main(int argc, char** argv) {
     }
     const std::unique_ptr<X11DesktopServices> desktop = X11DesktopServices::Create();
 
-    FileProblems fileproblems([](const std::string& m) { ShowFileProblemBox("Zimo", m); },
-                              [](const std::string& line) { SendTrace(line); });
+    // The user reads the box; standard error keeps the English trace line, also for the
+    // problems of the last save, whose box the ending program takes along.
+    FileProblems fileproblems([](const std::string& m) { ShowFileProblemBox(m); },
+                              [](const std::string& line) {
+                                  std::fprintf(stderr, "%s\n", line.c_str());
+                                  SendTrace(line);
+                              });
     // A save killed halfway leaves its hidden part behind; none is in use before we start.
     RemoveUnfinishedWrites(profilefolder);
     for (const std::string& why : UntrustedPlaces(profilefolder)) {

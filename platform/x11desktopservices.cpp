@@ -8,25 +8,17 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+
+#include "platform/motifhints.h"
 
 namespace zimo {
 
 namespace {
-
-// _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
-constexpr std::uint32_t kMwmHintsFunctions = 1;
-constexpr std::uint32_t kMwmFuncAll = 1;
-constexpr std::uint32_t kMwmFuncResize = 2;
-constexpr std::uint32_t kMwmFuncMove = 4;
-constexpr std::uint32_t kMwmFuncMinimize = 8;
-constexpr std::uint32_t kMwmFuncMaximize = 16;
-constexpr std::uint32_t kMwmFuncClose = 32;
-constexpr std::uint32_t kMwmHintsDecorations = 2;
-constexpr std::uint32_t kMwmDecorBorder = 2;
-constexpr std::uint32_t kMwmDecorTitle = 8;
-constexpr std::uint32_t kMwmDecorMenu = 16;
 
 constexpr std::uint32_t kNetWmStateRemove = 0;
 constexpr std::uint32_t kNetWmStateAdd = 1;
@@ -61,7 +53,7 @@ const xcb_visualtype_t* TrueColorVisual(const xcb_screen_t& screen, int depth) {
 
 } // namespace
 
-void OfferOnlyClose(QWidget& window) {
+void SetDialogFrame(QWidget& window, bool closable, bool sizable) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (x11 == nullptr || x11->connection() == nullptr) {
         return;
@@ -73,12 +65,67 @@ void OfferOnlyClose(QWidget& window) {
     if (atom.p == nullptr) {
         return;
     }
-    const std::array<std::uint32_t, 5> hints{
-        kMwmHintsFunctions | kMwmHintsDecorations, kMwmFuncMove | kMwmFuncClose,
-        kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu, 0, 0};
+    const std::uint32_t functions =
+        kMwmFuncMove | (closable ? kMwmFuncClose : 0) | (sizable ? kMwmFuncResize : 0);
+    const std::uint32_t decorations =
+        kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu | (sizable ? kMwmDecorResizeh : 0);
+    const std::array<std::uint32_t, 5> hints{kMwmHintsFunctions | kMwmHintsDecorations, functions,
+                                             decorations, 0, 0};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, WindowOf(window), atom.p->atom, atom.p->atom, 32,
                         5, hints.data());
     xcb_flush(c);
+}
+
+QMargins RequestFrameExtents(QWidget& window) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr || x11->connection() == nullptr) {
+        return {};
+    }
+    xcb_connection_t* c = x11->connection();
+    const auto atom = [c](const char* name) {
+        Freed<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr)};
+        return reply.p ? reply.p->atom : xcb_atom_t{XCB_ATOM_NONE};
+    };
+    const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    // Only a window manager that says it answers is asked.
+    Freed<xcb_get_property_reply_t> supported{xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024), nullptr)};
+    if (!supported.p || supported.p->format != 32) {
+        return {};
+    }
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.p));
+    const auto* end = atoms + xcb_get_property_value_length(supported.p) / 4;
+    if (std::find(atoms, end, request) == end) {
+        return {};
+    }
+    const xcb_window_t id = WindowOf(window);
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = request;
+    xcb_send_event(c, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+    // The manager writes the property on the window; a few milliseconds as a rule.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    do {
+        Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(
+            c, xcb_get_property(c, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr)};
+        if (reply.p && reply.p->format == 32 && xcb_get_property_value_length(reply.p) == 16) {
+            const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.p));
+            // left, right, top, bottom
+            return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                            static_cast<int>(v[3]));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return {};
 }
 
 std::unique_ptr<X11DesktopServices> X11DesktopServices::Create() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QMargins>
 #include <QObject>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -13,10 +15,17 @@
 
 namespace zimo {
 
-// Asks the window manager for a frame with a title and a close button only: no sizing,
-// no minimise or maximise (Qt always offers sizing). Call it when the window is shown,
-// after Qt has written its own hints; nothing without an X11 connection.
-void OfferOnlyClose(QWidget& window);
+// Asks the window manager for a dialog's frame: a border, a title with the window menu, a
+// close button only when closable, a sizing border only when sizable, never minimise or
+// maximise (Qt offers them, and sizing, whatever the flags). Call it when the window is
+// shown, after Qt has written its own hints; nothing without an X11 connection.
+void SetDialogFrame(QWidget& window, bool closable, bool sizable);
+
+// The margins the window manager's frame will add to the window, asked of it before the
+// window is mapped (_NET_REQUEST_FRAME_EXTENTS), so that the frame can be placed at once.
+// None without an X11 connection or a window manager that answers; the answer is waited
+// for a moment at most.
+QMargins RequestFrameExtents(QWidget& window);
 
 // The desktop services over Qt's own X11 connection. Needs a QGuiApplication on the
 // xcb platform; Create gives nothing on any other.

@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev qt6-translations-l10n
   libxcb1-dev libxcb-damage0-dev
   xvfb xauth openbox x11-utils x11-xserver-utils dbus python3-dbusmock
-  fonts-liberation fonts-ipafont-gothic fontconfig
+  fonts-liberation fonts-ipafont-gothic fontconfig fonts-urw-base35
   locales iproute2 util-linux
   libsndfile1-dev libasound2-dev
   trayer hsetroot imagemagick xdotool

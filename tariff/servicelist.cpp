@@ -30,23 +30,21 @@ void SortServiceLines(Lines& lines) {
 
 WriteError CheckServiceLine(const std::string& line) {
     if (line.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
-        return "a service cannot hold a line break or a zero byte";
+        return "サービスの設定には改行文字およびヌル文字を使用できません。";
     }
     if (line.size() > kMaxServiceLineBytes) {
-        return "a service's line cannot be longer than " + std::to_string(kMaxServiceLineBytes) +
-               " bytes";
+        return "サービスの設定は" + std::to_string(kMaxServiceLineBytes) + "バイトまでです。";
     }
     ServiceElement e = ParseServiceElement(line);
     const WipeOnExit wipe(e.password);
     for (const std::string* text : {&e.rasentry, &e.username, &e.password}) {
         if (text->size() > kMaxServiceTextBytes) {
-            return "a service's entry, user name or password cannot be longer than " +
-                   std::to_string(kMaxServiceTextBytes) + " bytes";
+            return "エントリ名、ユーザー名およびパスワードは、それぞれ" +
+                   std::to_string(kMaxServiceTextBytes) + "バイトまでです。";
         }
     }
     if (e.telnumber.size() > kMaxTelNumberBytes) {
-        return "a service's telephone number cannot be longer than " +
-               std::to_string(kMaxTelNumberBytes) + " bytes";
+        return "リダイヤル番号は" + std::to_string(kMaxTelNumberBytes) + "バイトまでです。";
     }
     return {};
 }

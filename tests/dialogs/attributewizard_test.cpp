@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -22,9 +23,11 @@
 #include "dialogs/_attributewizardform.h"
 #include "dialogs/serviceelementedit.h"
 #include "tariff/serviceelement.h"
+#include "tariff/servicelist.h"
 #include "tests/dialogs/dialogtesting.h"
 #include "tests/dialogs/fakemainwindow.h"
 #include "tests/support/qtwait.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/x11desktop.h"
 
 namespace zimo {
@@ -34,6 +37,7 @@ using test::Answerer;
 using test::Drain;
 using test::ExpectUncutAndApart;
 using test::FakeMainWindow;
+using test::Screenshot;
 using test::WaitFor;
 
 QString U(const char* text) {
@@ -66,7 +70,7 @@ protected:
 
     // The dialog on the line, shown without its own loop.
     void Open(const std::string& line = NewServiceTemplate) {
-        form = std::make_unique<Tattributewizardform>(main);
+        form = std::make_unique<Tattributewizardform>(main, main.folder.path());
         ASSERT_TRUE(form->showline(line)) << line;
         form->show();
         ASSERT_TRUE(WaitFor([&] { return form->windowHandle()->isExposed(); }));
@@ -86,6 +90,23 @@ protected:
     }
 
     static std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
+
+    // "確定(&E)" refused: the message of the one box it shows; the dialog stays open.
+    QString Refused(const std::string& screenshot = "") {
+        QString message;
+        Answerer<QMessageBox> boxes([&](QMessageBox& box) {
+            message = box.text();
+            if (!screenshot.empty()) {
+                Screenshot(screenshot);
+            }
+            box.accept();
+        });
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return boxes.answered() == 1; }));
+        Drain();
+        EXPECT_TRUE(form->isVisible());
+        return message;
+    }
 
     FakeMainWindow main;
     std::unique_ptr<Tattributewizardform> form;
@@ -279,7 +300,7 @@ TEST_F(AttributeWizard, AnEditedLineIsBuiltFieldByField) {
 TEST_F(AttributeWizard, TheEntryListComesFromTheDialLayer) {
     main.entries = {"Office", "home", "Home"};
     main.entry = "HOME";
-    form = std::make_unique<Tattributewizardform>(main);
+    form = std::make_unique<Tattributewizardform>(main, main.folder.path());
     ASSERT_EQ(form->rasentriescbox->count(), 3);
     EXPECT_EQ(form->rasentriescbox->itemText(2).toStdString(), "Home");
     EXPECT_EQ(form->rasentriescbox->currentIndex(), 1) << "the controller's entry, any case";
@@ -293,7 +314,7 @@ TEST_F(AttributeWizard, TheEntryListComesFromTheDialLayer) {
     EXPECT_EQ(form->rasentriescbox->currentIndex(), 0);
 
     main.entry = "nothing like it";
-    form = std::make_unique<Tattributewizardform>(main);
+    form = std::make_unique<Tattributewizardform>(main, main.folder.path());
     EXPECT_EQ(form->rasentriescbox->currentIndex(), 0);
 }
 
@@ -322,7 +343,9 @@ TEST_F(AttributeWizard, CancelAndEscReturnNothingEvenAfterEdits) {
                 QTest::mouseClick(w.CloseButton, Qt::LeftButton);
             }
         });
-        EXPECT_EQ(EditServiceElement(main, "Simulated 56K,u,p,,1,2,3,4,5,6,0,7,8,9,10,1,11"), "");
+        EXPECT_EQ(EditServiceElement(main, main.folder.path(),
+                                     "Simulated 56K,u,p,,1,2,3,4,5,6,0,7,8,9,10,1,11"),
+                  "");
         EXPECT_EQ(answered, 1);
         EXPECT_TRUE(main.stayontop()) << "restored after a cancel too";
         EXPECT_EQ(main.steps, (std::vector<std::string>{"stayontop off", "stayontop on"}));
@@ -339,7 +362,8 @@ TEST_F(AttributeWizard, EditRunsModallyOnPageZeroWithStayOnTopOff) {
         w.telnumberedit->setText("0120");
         QTest::keyClick(w.telnumberedit, Qt::Key_Return);
     });
-    EXPECT_EQ(EditServiceElement(main, "simulated 56k,u,p,,1,2,3,4,5,6,0,7,8,9,10,1,11"),
+    EXPECT_EQ(EditServiceElement(main, main.folder.path(),
+                                 "simulated 56k,u,p,,1,2,3,4,5,6,0,7,8,9,10,1,11"),
               "Simulated 56K,u,p,0120,1,2,3,4,5,6,0,7,0,9,10,1,11");
     EXPECT_EQ(wizard.answered(), 1);
     EXPECT_FALSE(ontop);
@@ -347,13 +371,31 @@ TEST_F(AttributeWizard, EditRunsModallyOnPageZeroWithStayOnTopOff) {
     EXPECT_TRUE(main.stayontop());
     EXPECT_EQ(main.steps, (std::vector<std::string>{"stayontop off", "stayontop on"}));
 
-    // Off stays off, and the dialog keeps nothing in the monitor's profile folder.
+    // Off stays off.
     main.stayontop_ = false;
     main.steps.clear();
-    EXPECT_NE(EditServiceElement(main, NewServiceTemplate), "");
+    EXPECT_NE(EditServiceElement(main, main.folder.path(), NewServiceTemplate), "");
     EXPECT_FALSE(main.stayontop());
     EXPECT_EQ(main.steps, (std::vector<std::string>{"stayontop off", "stayontop off"}));
-    EXPECT_FALSE(std::filesystem::exists(main.folder.path() + "profile_attributewizardform"));
+}
+
+// Its profile is written when it closes, with no key: it keeps no page between uses. What
+// someone else put into the file stays.
+TEST_F(AttributeWizard, ClosingWritesItsProfileWithoutKeys) {
+    const std::string path = main.folder.path() + "profile_attributewizardform";
+    for (const bool accepted : {true, false}) {
+        std::filesystem::remove(path);
+        Open();
+        QTest::mouseClick(accepted ? form->Button1 : form->CloseButton, Qt::LeftButton);
+        ASSERT_FALSE(form->isVisible());
+        ASSERT_TRUE(std::filesystem::exists(path)) << accepted;
+        EXPECT_EQ(std::filesystem::file_size(path), 0u) << accepted;
+    }
+    { std::ofstream(path, std::ios::binary) << "somekey,1\r\n"; }
+    Open();
+    QTest::mouseClick(form->CloseButton, Qt::LeftButton);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "somekey,1\r\n");
 }
 
 TEST_F(AttributeWizard, ADamagedLineEndsTheEditWithTheErrorBox) {
@@ -383,7 +425,7 @@ TEST_F(AttributeWizard, ADamagedLineEndsTheEditWithTheErrorBox) {
             ADD_FAILURE() << "the dialog was shown";
             w.reject();
         });
-        EXPECT_EQ(EditServiceElement(main, line), "");
+        EXPECT_EQ(EditServiceElement(main, main.folder.path(), line), "");
         EXPECT_EQ(boxes.answered(), 1);
         EXPECT_EQ(name, "errorbox");
         EXPECT_EQ(caption, "例外 - Exception in 'Zimo'");
@@ -394,7 +436,7 @@ TEST_F(AttributeWizard, ADamagedLineEndsTheEditWithTheErrorBox) {
 }
 
 TEST_F(AttributeWizard, ShowLineRefusesOnlyTheThreeIntegerFields) {
-    form = std::make_unique<Tattributewizardform>(main);
+    form = std::make_unique<Tattributewizardform>(main, main.folder.path());
     EXPECT_FALSE(form->showline(""));
     EXPECT_FALSE(form->showline(TemplateWith(10, "")));
     EXPECT_FALSE(form->showline(TemplateWith(12, "")));
@@ -538,30 +580,69 @@ TEST_F(AttributeWizard, ATextFieldWithAForbiddenCharacterIsRefusedAndKept) {
     }
 }
 
-TEST_F(AttributeWizard, AnEntryNamedWithAForbiddenCharacterMustBeRenamed) {
-    main.entries = {"Home, office", "Plain"};
-    Open(); // the first entry; a stored line could not even name it
-    ASSERT_EQ(form->rasentriescbox->currentIndex(), 0);
-    form->setpageindex(2);
-    QString message;
-    Answerer<QMessageBox> boxes([&](QMessageBox& box) {
-        message = box.text();
-        box.accept();
-    });
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return boxes.answered() == 1; }));
-    Drain();
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(message.contains(U("エントリ「Home, office」"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(U("カンマ「,」"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(U("名前を変更"))) << message.toStdString();
-    EXPECT_EQ(form->pageindex(), 0);
-    EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == form->rasentriescbox; }));
+// The name comes from the dial layer and can be mended only there.
+TEST_F(AttributeWizard, AnEntryNameALineCannotKeepMustBeRenamed) {
+    const std::pair<std::string, std::vector<const char*>> cases[] = {
+        {"Home, office", {"エントリ「Home, office」", "カンマ「,」", "名前を変更"}},
+        {std::string(257, 'e'), {"256バイトを超えている", "名前を変更"}},
+    };
+    for (const auto& [name, told] : cases) {
+        main.entries = {name, "Plain"};
+        Open(); // the first entry; a stored line could not even name it
+        ASSERT_EQ(form->rasentriescbox->currentIndex(), 0);
+        form->setpageindex(2);
+        const QString message = Refused();
+        for (const char* part : told) {
+            EXPECT_TRUE(message.contains(U(part))) << message.toStdString();
+        }
+        EXPECT_EQ(form->pageindex(), 0);
+        EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == form->rasentriescbox; }));
 
-    form->rasentriescbox->setCurrentIndex(1);
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->resultline(), std::string("Plain") + NewServiceTemplate);
+        form->rasentriescbox->setCurrentIndex(1);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(form->resultline(), std::string("Plain") + NewServiceTemplate);
+    }
+}
+
+// What a dial request cannot take is refused at closing, as a forbidden character is,
+// naming the field and its limit, so that nothing typed is lost.
+TEST_F(AttributeWizard, ATextLongerThanADialRequestTakesIsRefusedAndKept) {
+    struct Case {
+        const char* name;
+        QLineEdit* Tattributewizardform::*edit;
+        int page;
+        int characters; // of "あ", three bytes each
+        int limit;
+    };
+    const Case cases[] = {
+        {"ユーザー名", &Tattributewizardform::usernameedit, 1, 100, 256},
+        {"パスワード", &Tattributewizardform::passwordedit, 1, 86, 256},
+        {"リダイヤル番号", &Tattributewizardform::telnumberedit, 0, 43, 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        QLineEdit* edit = (*form).*c.edit;
+        EXPECT_EQ(edit->maxLength(), c.limit);
+        const QString typed = QString(c.characters, QChar(u'あ'));
+        edit->setText(typed);
+        ASSERT_EQ(edit->text(), typed);
+        form->setpageindex(2);
+        const QString message =
+            Refused(c.page == 1 ? std::string("attributewizard-toolong-") + c.name : "");
+        EXPECT_EQ(edit->text(), typed);
+        EXPECT_TRUE(message.contains(U("「") + U(c.name) + U("」は") + QString::number(c.limit) +
+                                     U("バイトまで")))
+            << message.toStdString();
+        EXPECT_EQ(form->pageindex(), c.page);
+        EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == edit; }));
+        // At the limit it is taken.
+        edit->setText(QString(c.limit, QChar('x')));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_FALSE(CheckServiceLine(form->resultline()));
+    }
 }
 
 TEST_F(AttributeWizard, TheRefusalKeepsTheModalEditOpenUntilCancelled) {
@@ -580,7 +661,7 @@ TEST_F(AttributeWizard, TheRefusalKeepsTheModalEditOpenUntilCancelled) {
         openafter = w.isVisible();
         QTest::keyClick(w.usernameedit, Qt::Key_Escape);
     });
-    EXPECT_EQ(EditServiceElement(main, NewServiceTemplate), "");
+    EXPECT_EQ(EditServiceElement(main, main.folder.path(), NewServiceTemplate), "");
     EXPECT_EQ(refused, 1);
     EXPECT_TRUE(openafter);
 }

@@ -3,13 +3,18 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QRect>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "display/dialogframe.h"
 
 namespace zimo::test {
 
@@ -72,6 +77,16 @@ inline void ExpectUncutAndApart(const QWidget& window, const QRect& area,
         }
         placed.emplace_back(rect, name);
     }
+}
+
+// Framed by the window manager, and its frame centred on the primary screen, where a
+// dialog without another screen's owner goes.
+inline bool FramedAndCentred(QWidget& dialog) {
+    const QRect frame = dialog.windowHandle()->frameGeometry();
+    const QPoint centre = QApplication::primaryScreen()->geometry().center();
+    return Framed(dialog) && frame.topLeft() == dialog.frameGeometry().topLeft() &&
+           std::abs(frame.center().x() - centre.x()) <= 1 &&
+           std::abs(frame.center().y() - centre.y()) <= 1;
 }
 
 } // namespace zimo::test

@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -26,6 +27,7 @@
 #include "dialogs/_logform.h"
 #include "platform/files.h"
 #include "tests/support/qtwait.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/tempfolder.h"
 
 namespace zimo {
@@ -373,6 +375,37 @@ TEST_F(LogForm, EachColumnIsWidenedToItsWidestTextAndTwelve) {
     WriteLog({"1,teltime,1:00:00,1"});
     form->LoadLog();
     EXPECT_EQ(form->listview->columnWidth(Date), datewidth);
+}
+
+// Every field widens its column to its text and twelve, at most to the screen's width.
+TEST_F(LogForm, AVeryLongFieldWidensItsColumnUpToTheScreensWidth) {
+    const int screenwidth = QApplication::primaryScreen()->geometry().width();
+    const QFontMetrics metrics(Tlogform(LogPath()).listview->font());
+    struct Case {
+        int column;
+        std::string text;
+    };
+    const Case cases[] = {
+        {Time, std::string(1'000'000, '7')},
+        {Time, std::string(60, '7')},
+        {Date, std::string(5'000, 'x')},
+        {Amount, std::string(300'000, '1')},
+    };
+    for (const Case& c : cases) {
+        Texts fields = {"2000/05/24", "teltime", "1:00:00", "10"};
+        fields[c.column] = c.text;
+        WriteLog({fields[0] + "," + fields[1] + "," + fields[2] + "," + fields[3]});
+        auto form = Open();
+        form->LoadLog();
+        if (c.column == Date) {
+            test::Screenshot("logform-longfield");
+        }
+        const int wanted =
+            std::min(screenwidth, metrics.horizontalAdvance(QString::fromStdString(c.text)) + 12);
+        EXPECT_EQ(form->listview->columnWidth(c.column),
+                  std::max(Tlogform::InitialColumnWidth, wanted))
+            << "column " << c.column << ", " << c.text.size() << " characters";
+    }
 }
 
 // The design's resize rule, on the area below the menu bar.

@@ -1,9 +1,14 @@
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -14,8 +19,10 @@
 #include "display/colorpalettebutton.h"
 #include "display/gaugepanel.h"
 #include "display/simpletreeview.h"
+#include "tests/dialogs/dialogtesting.h"
 #include "tests/dialogs/fakemainwindow.h"
 #include "tests/support/qtwait.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/x11desktop.h"
 
 namespace zimo::test {
@@ -272,6 +279,176 @@ TEST_F(PropertyWizardTest, ClosingStoresThePageAndTheCustomColours) {
     auto again = Open();
     EXPECT_EQ(again->pageindex(), 12);
     EXPECT_EQ(again->PageLabel->text().toStdString(), "Property: 12/13");
+}
+
+TEST_F(PropertyWizardTest, TheLoadNoteSitsBesideTheSeeThroughSample) {
+    auto w = Open();
+    w->setpageindex(12);
+    w->show();
+    ASSERT_TRUE(WaitFor([&] { return w->isActiveWindow(); }));
+    QWidget* page = w->propertynote->currentWidget();
+    const auto placed = [page](const QWidget* control) {
+        return QRect(control->mapTo(page, QPoint(0, 0)), control->size());
+    };
+    QLabel* note = nullptr;
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->text() == QString::fromUtf8("どのような組み合わせでも負荷は同じです。")) {
+            note = label;
+        }
+    }
+    ASSERT_NE(note, nullptr);
+    const QRect seethrough = placed(page->findChild<QLabel*>("transparentsample"));
+    const QRect solid = placed(page->findChild<QLabel*>("solidsample"));
+    const QRect text = placed(note);
+    EXPECT_GT(text.left(), seethrough.right());
+    EXPECT_TRUE(text.top() <= seethrough.bottom() && text.bottom() >= seethrough.top())
+        << "beside, on the sample's own row";
+    EXPECT_FALSE(text.top() <= solid.bottom() && text.bottom() >= solid.top())
+        << "not beside the solid sample";
+    EXPECT_TRUE(page->rect().contains(text)) << "the note shows whole";
+    Screenshot("propertywizard-page12");
+}
+
+// Rows of the open list that show whole.
+int ShownRows(QComboBox& box) {
+    QAbstractItemView* view = box.view();
+    const QRect area = view->viewport()->rect();
+    int shown = 0;
+    for (int i = 0; i < box.count(); ++i) {
+        if (area.contains(view->visualRect(box.model()->index(i, 0)))) {
+            ++shown;
+        }
+    }
+    return shown;
+}
+
+TEST_F(PropertyWizardTest, EveryOpenListShowsAtMostSixteenRows) {
+    auto w = Open();
+    w->show();
+    ASSERT_TRUE(WaitFor([&] { return w->isActiveWindow(); }));
+    for (int page = 0; page <= w->lastpageindex(); ++page) {
+        w->setpageindex(page);
+        for (QComboBox* box : w->findChildren<QComboBox*>()) {
+            if (!box->isVisible()) {
+                continue;
+            }
+            const std::string name = box->objectName().toStdString();
+            box->showPopup();
+            ASSERT_TRUE(WaitFor([&] { return box->view()->isVisible(); })) << name;
+            Drain();
+            EXPECT_EQ(ShownRows(*box), std::min(box->count(), 16)) << name;
+            if (name == "limitrefreshratecbox") {
+                Screenshot("propertywizard-refreshrate-open");
+            }
+            box->hidePopup();
+            ASSERT_TRUE(WaitFor([&] { return !box->view()->isVisible(); })) << name;
+        }
+    }
+}
+
+// The dialog's family list, as the user sees it.
+QStringList ListedFamilies(QFontDialog& dialog) {
+    QListView* families = dialog.findChildren<QListView*>().front();
+    QStringList listed;
+    for (int row = 0; row < families->model()->rowCount(); ++row) {
+        listed.push_back(families->model()->index(row, 0).data().toString());
+    }
+    return listed;
+}
+
+// OK with nothing changed keeps the program's own names ("Arial", "ＭＳ Ｐゴシック"), which
+// exist only as substitutions; the dialog opens on the families that stand for them and
+// lists text fonts only.
+TEST_F(PropertyWizardTest, TheFontDialogKeepsTheFontsNamesAndListsTextFontsOnly) {
+    ASSERT_TRUE(QFontDatabase::hasFamily("Standard Symbols PS")) << "fonts-urw-base35";
+    main.gaugepanel("statuspanel")
+        .SetValueFont({"ＭＳ Ｐゴシック", 9, {true, false, false, false}});
+    std::map<std::string, std::pair<tfont, tfont>> before;
+    for (const auto& [name, panel] : main.panels) {
+        before[name] = {panel->TitleFont(), panel->ValueFont()};
+    }
+    auto w = Open();
+    w->setpageindex(11);
+    w->show();
+    ASSERT_TRUE(WaitFor([&] { return w->isActiveWindow(); }));
+    std::vector<std::string> openedon;
+    bool shot = false;
+    test::Answerer<QFontDialog> ok([&](QFontDialog& dialog) {
+        openedon.push_back(dialog.currentFont().family().toStdString());
+        const QStringList listed = ListedFamilies(dialog);
+        EXPECT_FALSE(listed.contains("Standard Symbols PS"));
+        EXPECT_TRUE(listed.contains("Liberation Sans"));
+        EXPECT_TRUE(listed.contains("IPAPGothic"));
+        for (const QString& family : listed) {
+            const auto systems = QFontDatabase::writingSystems(family);
+            EXPECT_TRUE(systems.contains(QFontDatabase::Latin) ||
+                        systems.contains(QFontDatabase::Japanese))
+                << family.toStdString();
+        }
+        if (!shot) {
+            Screenshot("propertywizard-fontdialog");
+            shot = true;
+        }
+        dialog.accept();
+    });
+    for (int i = 0; i < 7; ++i) {
+        w->configrationlist->selectitem(i);
+        QTest::mouseClick(w->changetitlefontbutton, Qt::LeftButton);
+        QTest::mouseClick(w->changevaluefontbutton, Qt::LeftButton);
+    }
+    EXPECT_EQ(ok.answered(), 14);
+    EXPECT_EQ(openedon.front(), "Liberation Sans");
+    EXPECT_EQ(openedon.back(), "IPAPGothic");
+    for (const auto& [name, panel] : main.panels) {
+        EXPECT_EQ(panel->TitleFont(), before[name].first) << name;
+        EXPECT_EQ(panel->ValueFont(), before[name].second) << name;
+    }
+}
+
+// Tab from the page list: each page's controls from the top left to the bottom right,
+// then the buttons.
+TEST_F(PropertyWizardTest, TabWalksThePageInReadingOrderThenTheButtons) {
+    auto w = Open();
+    for (const int page : {11, 4, 12}) {
+        SCOPED_TRACE(page);
+        w->setpageindex(page);
+        w->show();
+        ASSERT_TRUE(WaitFor([&] { return w->isActiveWindow(); }));
+        w->propertylistcbox->setFocus();
+        ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == w->propertylistcbox; }));
+        std::vector<QWidget*> walked;
+        for (int i = 0; i < 30; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            if (now == w->propertylistcbox) {
+                break;
+            }
+            walked.push_back(now);
+        }
+        QWidget* area = w->propertynote->currentWidget();
+        std::size_t controls = 0;
+        while (controls < walked.size() && area->isAncestorOf(walked[controls])) {
+            ++controls;
+        }
+        EXPECT_GE(controls, page == 11 ? 7u : 1u);
+        for (std::size_t i = 1; i < controls; ++i) {
+            const QPoint a = walked[i - 1]->mapTo(area, QPoint(0, 0));
+            const QPoint b = walked[i]->mapTo(area, QPoint(0, 0));
+            EXPECT_TRUE(b.y() > a.y() + 4 || (std::abs(b.y() - a.y()) <= 4 && b.x() > a.x()))
+                << walked[i - 1]->objectName().toStdString() << " before "
+                << walked[i]->objectName().toStdString();
+        }
+        const std::vector<QWidget*> buttons(walked.begin() + static_cast<std::ptrdiff_t>(controls),
+                                            walked.end());
+        std::vector<QWidget*> expected;
+        for (QWidget* b :
+             std::initializer_list<QWidget*>{w->PrevButton, w->NextButton, w->CloseButton}) {
+            if (b->isEnabled()) {
+                expected.push_back(b);
+            }
+        }
+        EXPECT_EQ(buttons, expected);
+    }
 }
 
 TEST_F(PropertyWizardTest, CaptionsMoveTheFocusToTheirControls) {

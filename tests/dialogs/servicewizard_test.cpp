@@ -36,6 +36,7 @@ using test::Answerer;
 using test::Drain;
 using test::ExpectUncutAndApart;
 using test::FakeMainWindow;
+using test::FramedAndCentred;
 using test::TempFolder;
 using test::WaitFor;
 
@@ -127,6 +128,8 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return form->windowHandle()->isExposed(); }));
         ASSERT_TRUE(WaitFor([&] { return form->isActiveWindow(); }));
         ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == form->raslist; }));
+        // Where the window manager has put it once framed: the menu opens at its corner.
+        ASSERT_TRUE(WaitFor([&] { return FramedAndCentred(*form); }));
     }
 
     // After a message box or the attribute wizard: keys reach the wizard again.

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/wizardform.h"
+#include "display/problembox.h"
 #include "tests/support/qtwait.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/x11desktop.h"
 
@@ -147,6 +149,42 @@ TEST_F(WizardFormTest, EnterAndEscCloseThroughTheClosingButton) {
         EXPECT_TRUE(WaitFor([&] { return !w.isVisible(); })) << key;
         EXPECT_EQ(w.closings, 1);
     }
+}
+
+// A problem told before a modal wizard opens (an unreadable file at the first start) is
+// not covered and blocked by it: the wizard takes the box above it, and hands it back
+// when it closes.
+TEST_F(WizardFormTest, AProblemBoxToldBeforeTheWizardStaysAboveIt) {
+    TestDesktop desktop;
+    ShowProblemBox("ファイルエラー - File Error", "problem");
+    QWidget* box = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "problembox" && w->isVisible()) {
+                box = w;
+            }
+        }
+        return box != nullptr;
+    }));
+    Wizard w(folder.path(), 0, false);
+    w.setModal(true);
+    w.show();
+    ASSERT_TRUE(WaitFor([&] { return box->parentWidget() == &w; }));
+    const auto above = [&] {
+        const std::vector<TopLevelWindow> windows = desktop.windows().TopLevelWindows();
+        int boxat = -1;
+        int wizardat = -1;
+        for (int i = 0; i < static_cast<int>(windows.size()); ++i) {
+            boxat = windows[i].id == static_cast<WindowId>(box->winId()) ? i : boxat;
+            wizardat = windows[i].id == static_cast<WindowId>(w.winId()) ? i : wizardat;
+        }
+        return boxat >= 0 && wizardat >= 0 && boxat < wizardat; // from the top down
+    };
+    EXPECT_TRUE(WaitFor(above));
+    Screenshot("wizard-problembox");
+    w.accept();
+    EXPECT_TRUE(WaitFor([&] { return box->isVisible() && box->parentWidget() == nullptr; }));
+    box->close();
 }
 
 } // namespace

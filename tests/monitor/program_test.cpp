@@ -192,7 +192,20 @@ TEST_F(ProgramTest, APeerClosesAProgramThatStartsOnTop) {
     auto zimo = Start();
     ASSERT_TRUE(WaitUntil([&] { return windows->WindowText(Published()) == "Dravin Zimo"; }))
         << "the published window is " << Published();
-    ASSERT_TRUE(windows->PostMessage(Published(), 1692, 0, 0));
+    // Once it is on the screen: the toolkit would replace a window whose flags changed
+    // after it was made, when it shows.
+    const auto shown = [&] {
+        for (const TopLevelWindow& w : windows->TopLevelWindows()) {
+            if (w.visible && windows->WindowText(w.id) == "Dravin Zimo") {
+                return w.id;
+            }
+        }
+        return WindowId{0};
+    };
+    ASSERT_TRUE(WaitUntil([&] { return shown() != 0; }));
+    EXPECT_EQ(Published(), shown());
+    ChildProcess send(ZIMO_SEND, {"1692"});
+    EXPECT_EQ(send.WaitForExit(), 0);
     EXPECT_EQ(zimo->WaitForExit(), 0);
 }
 

@@ -121,7 +121,6 @@ public:
         return message;
     }
 
-private:
     bool HasState(WindowId window, xcb_atom_t atom) {
         xcb_connection_t* c = windows_->connection();
         const auto cookie = xcb_get_property(c, 0, static_cast<xcb_window_t>(window),
@@ -155,6 +154,32 @@ private:
         xcb_flush(windows_->connection());
     }
 
+    // The 32-bit values of a property of the window, of whatever type.
+    std::vector<std::uint32_t> Values(WindowId window, const char* property) {
+        xcb_connection_t* c = windows_->connection();
+        const auto cookie = xcb_get_property(c, 0, static_cast<xcb_window_t>(window),
+                                             windows_->Atom(property), XCB_ATOM_ANY, 0, 64);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+        std::vector<std::uint32_t> values;
+        if (reply != nullptr && reply->format == 32) {
+            const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return values;
+    }
+
+    // Mapped, and all its ancestors mapped: on the screen unless covered.
+    bool Viewable(WindowId window) {
+        xcb_connection_t* c = windows_->connection();
+        xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+            c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(window)), nullptr);
+        const bool viewable = reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(reply);
+        return viewable;
+    }
+
+private:
     std::unique_ptr<XcbWindowSystem> windows_;
 };
 

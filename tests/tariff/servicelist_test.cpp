@@ -145,15 +145,18 @@ TEST_F(ServiceListTest, TextsBeyondTheDialRequestsLimitsAreRefused) {
     const std::string number(128, '1');
     servicelist list(path());
     EXPECT_FALSE(list.Append(most + "," + most + "," + most + "," + number + ",10,180"));
-    const std::string refused[] = {
-        {most + "x,u,p"},
-        {"e," + most + "x,p"},
-        {"e,u," + most + "x"},
-        {"e,u,p," + number + "1"},
-        {"e,u,p,," + std::string(kMaxServiceLineBytes, '9')},
+    // The refusal is the user's message: Japanese, naming the limit.
+    const std::pair<std::string, const char*> refused[] = {
+        {most + "x,u,p", "256バイト"},
+        {"e," + most + "x,p", "256バイト"},
+        {"e,u," + most + "x", "256バイト"},
+        {"e,u,p," + number + "1", "リダイヤル番号は128バイト"},
+        {"e,u,p,," + std::string(kMaxServiceLineBytes, '9'), "サービスの設定は"},
     };
-    for (const std::string& line : refused) {
-        EXPECT_TRUE(list.Append(line)) << line.size();
+    for (const auto& [line, told] : refused) {
+        const WriteError e = list.Append(line);
+        ASSERT_TRUE(e) << line.size();
+        EXPECT_NE(e->find(told), std::string::npos) << *e;
     }
     EXPECT_EQ(list.count(), 1);
 }
