@@ -36,10 +36,6 @@ QString Text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// Far beyond any bill line (a date, a kind, a time and an amount): a longer one is a
-// damaged stretch of the file, which the list skips rather than lay out a megabyte.
-constexpr std::size_t MaxShownLineBytes = 1024;
-
 // A field as the list shows it: a zero byte or a stray CR of a damaged line as U+FFFD,
 // so that nothing after it is lost from sight.
 QString Shown(const std::string& field) {
@@ -291,9 +287,6 @@ void Tlogform::LoadLog() {
     const int last = static_cast<int>(lines->size()) - 1;
     QList<QTreeWidgetItem*> rows;
     for (int i = 0; i <= last; ++i) {
-        if ((*lines)[i].size() > MaxShownLineBytes) {
-            continue;
-        }
         FieldArray fields;
         const int count = SplitFields((*lines)[i], ',', -1, fields);
         QString kind; // a line without a kind field leaves the cell empty

@@ -328,20 +328,21 @@ TEST_F(LogForm, AShortLineGivesEmptyCells) {
 }
 
 // A damaged log shows every line it can: a zero byte or a stray CR shows as U+FFFD, with
-// what follows it; a line longer than any bill line is skipped; a line a kill cut short
-// is a short row.
-TEST_F(LogForm, ADamagedLogShowsWhatItCanAndSkipsAMegabyteLine) {
+// what follows it; a line of a megabyte is a row whose column stops at the screen's
+// width; a line a kill cut short is a short row.
+TEST_F(LogForm, ADamagedLogShowsEveryLineAMegabyteOneToo) {
     using namespace std::string_literals;
     WriteLog({"2000/06/01,teltime,1:00:00,1", "2000/06/02,tel\0time,2:00\0:00,2"s,
               "2000/06/03,teltime,3:00:00,3\r2000/06/04,teltime,4:00:00,4",
               std::string(1 << 20, '9'), "2000/06/05,telt"});
     auto form = Open();
     form->LoadLog();
-    ASSERT_EQ(form->listview->topLevelItemCount(), 4);
+    ASSERT_EQ(form->listview->topLevelItemCount(), 5);
     EXPECT_EQ(Row(*form, 0), (Texts{"2000/06/01", "電話", "1:00:00", "1"}));
     EXPECT_EQ(Row(*form, 1), (Texts{"2000/06/02", "プロバイダ", "2:00\uFFFD:00", "2"}));
     EXPECT_EQ(Row(*form, 2), (Texts{"2000/06/03", "電話", "3:00:00", "3\uFFFD2000/06/04"}));
-    EXPECT_EQ(Row(*form, 3), (Texts{"2000/06/05", "プロバイダ", "", ""}));
+    EXPECT_EQ(Row(*form, 3), (Texts{std::string(1 << 20, '9'), "", "", ""}));
+    EXPECT_EQ(Row(*form, 4), (Texts{"2000/06/05", "プロバイダ", "", ""}));
     EXPECT_EQ(form->statustext().toStdString(), "Completed.");
 }
 
