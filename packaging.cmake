@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: cpack -G DEB in the build folder. It installs under /usr whatever
 # the build's own install prefix.
 set(CPACK_PACKAGE_NAME zimo)

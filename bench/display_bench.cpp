@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gauge panel's paint, layer rebuild and a frame of the main window's seven panels,
 // each beside a memcpy of the same pixels.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program and tells how long it took to draw into its window for the first time:
 //     zimo_first_frame TITLE PROGRAM [ARGUMENTS...]
 // prints "PID MILLISECONDS" once something is drawn into a top-level window whose name

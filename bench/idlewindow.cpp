@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Qt window that does nothing: the yardstick for what the monitor costs while it runs.
 // With --tick, a timer fires 30 times a second and does nothing either: what the
 // toolkit's event loop alone costs an animation of that rate. With --text, it shows one

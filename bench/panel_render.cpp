@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the main window's seven panels with their design values on a made-up
 // wallpaper, in colour and in palette mode, to PNG files for looking at:
 //   zimo_panel_render [folder]   (default /tmp)

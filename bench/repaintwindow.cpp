@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Qt window that repaints two panel-sized widgets 30 times a second with a plain fill:
 // what the toolkit and the X server cost for the monitor's animation before any drawing.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plain xcb program that puts two panel-sized images into its window 30 times a second:
 // the least the X protocol lets the monitor's animation cost, the yardstick for
 // scripts/measure-monitor.sh.

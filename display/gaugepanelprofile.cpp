@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The look a panel keeps in its own profile when Hibernation is on.
 
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zimo-soakcheck: the crash-safety soak's view of a profile folder (scripts/soak.sh).
 //   zimo-soakcheck check FOLDER BEFORE REFERENCE RESETS
 //       prints one line per damaged file; exit status 1 when there is one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program block: one copy per user, the application, the monitor, the event loop.
 #include <QAbstractEventDispatcher>
 #include <QApplication>

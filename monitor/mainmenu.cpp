@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's popup menu, keys and mouse: every command the user can give.
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's dialogs that edit its settings: each runs modally, and the settings
 // are saved once it has closed.
 #include <QCoreApplication>

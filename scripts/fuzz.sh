@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang's libFuzzer into build-fuzz/ and runs each for
 # SECONDS (default 60), side by side. What adds coverage joins fuzz/corpus/TARGET/; an
 # input that breaks a property or crashes is kept in fuzz/crashes/TARGET/, where the

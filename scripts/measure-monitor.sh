@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures what the running monitor costs, each figure beside a yardstick taken in the
 # same run: connected to the simulated line with its panels at 30 frames a second, and
 # closed with nothing moving, for SECONDS each (default 20); its resident memory; and its

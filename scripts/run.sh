@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and starts Zimo on the simulated line (unless
 # ZIMO_DIAL_LAYER says otherwise). Without a display it starts a virtual one, connects,
 # saves a screenshot and leaves Zimo running there until Ctrl+C.

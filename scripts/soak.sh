@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Crash-safety soak: runs the monitor on the simulated line with twenty services, makes
 # it save (connections that come up and drop, the month's close into the bill log, the
 # shutdown on SIGTERM or the peers' close message) and kills it with SIGKILL at random

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test on a virtual desktop of its own
 # (Xvfb with openbox, trayer and a wallpaper), never on the user's, inside a session bus
 # of its own, so that nothing the tests start outlives them.

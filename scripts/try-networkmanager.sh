@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tries Zimo's NetworkManager dial layer without a modem: starts a bus of its own in
 # place of the system bus, serves NetworkManager's D-Bus API there with python-dbusmock
 # (holding one mobile-broadband connection, "Mobile Broadband"), adds a service for it to

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the run and test scripts: starts a virtual desktop (Xvfb, the openbox window
 # manager, the trayer tray host and a wallpaper) and stops it when the script ends. Sets
 # DISPLAY and virtual_desktop=1 when it started one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program that takes the single-instance guard the way Zimo's program block does, for
 // the guard's tests to start under many names. When it holds the guard it says "running"
 // and stays until its standard input closes; with the argument "child" it first starts a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 '''NetworkManager with dial-up connections, for python-dbusmock.
 
 The stock networkmanager template, plus: a modem, dial-up connections, activations that

@@ -59,8 +59,7 @@ public:
         if (geteuid() != 0) {
             return;
         }
-        switched_ =
-            setresgid(kNobody, kNobody, 0) == 0 && setresuid(kNobody, kNobody, 0) == 0;
+        switched_ = setresgid(kNobody, kNobody, 0) == 0 && setresuid(kNobody, kNobody, 0) == 0;
         EXPECT_TRUE(switched_) << "cannot become user " << kNobody;
     }
     ~ScopedOtherUser() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the program's icon for the desktop's icon theme at build time:
 // zimo-iconrender FOLDER NAME SIZE... writes FOLDER/SIZExSIZE/apps/NAME.png for each size
 // and FOLDER/scalable/apps/NAME.svg.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zimo-send: posts a message to the running Zimo, as its peer programs do.
 
 #include <iostream>

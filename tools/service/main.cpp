@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zimo-service: lists the services in a profile folder or adds one, for use before the
 // service wizard has been opened (a first start on a fresh machine, a script).
 //   zimo-service FOLDER list

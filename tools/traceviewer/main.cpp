@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zimo-traceviewer: prints the trace lines of a running Zimo with the time they arrive.
 
 #include <QGuiApplication>
