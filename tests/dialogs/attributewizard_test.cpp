@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -536,6 +537,19 @@ TEST_F(AttributeWizard, ATextFieldWithAForbiddenCharacterIsRefusedAndKept) {
                                     {QChar('\r'), "復帰文字（CR）"},
                                     {QChar('\n'), "改行文字（LF）"},
                                     {QChar(u'\0'), "ヌル文字（NUL）"}};
+    // A box is answered once the window manager has given it the focus, as the user
+    // sees it: one closed before that leaves the focus with no window the toolkit knows.
+    test::TestDesktop x;
+    ASSERT_TRUE(x.connected());
+    const auto focused = [&x](QMessageBox& box) {
+        xcb_connection_t* c = x.windows().connection();
+        xcb_get_input_focus_reply_t* focus =
+            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        const bool held =
+            focus != nullptr && focus->focus == static_cast<xcb_window_t>(box.winId());
+        std::free(focus);
+        return held;
+    };
     for (const TextField& text : texts) {
         for (const Character& character : characters) {
             SCOPED_TRACE(std::string(text.name) + " " + character.named);
@@ -547,12 +561,14 @@ TEST_F(AttributeWizard, ATextFieldWithAForbiddenCharacterIsRefusedAndKept) {
             form->setpageindex(text.page == 0 ? 3 : 0); // the refusal shows the field's page
             QString message;
             QString caption;
-            Answerer<QMessageBox> boxes([&](QMessageBox& box) {
-                message = box.text();
-                caption = box.windowTitle();
-                EXPECT_EQ(box.objectName().toStdString(), "forbiddencharacterbox");
-                box.accept();
-            });
+            Answerer<QMessageBox> boxes(
+                [&](QMessageBox& box) {
+                    message = box.text();
+                    caption = box.windowTitle();
+                    EXPECT_EQ(box.objectName().toStdString(), "forbiddencharacterbox");
+                    box.accept();
+                },
+                focused);
             QTest::mouseClick(form->Button1, Qt::LeftButton);
             ASSERT_TRUE(WaitFor([&] { return boxes.answered() == 1; }));
             Drain();
