@@ -19,6 +19,7 @@
 #include "core/linefile.h"
 #include "core/text.h"
 #include "display/dialogframe.h"
+#include "display/dialogplacement.h"
 
 namespace zimo {
 
@@ -253,23 +254,23 @@ void Tlogform::SetStatus(const QString& text) {
     statusbar->repaint();
 }
 
-// The text's width and the padding, at most the screen's width. The toolkit measures a
-// text of many thousand characters as next to nothing, so one whose beginning alone
-// reaches the cap is not measured whole.
-int Tlogform::WantedColumnWidth(const QString& text) const {
+namespace {
+
+// The text's width and the padding, at most cap. The toolkit measures a text of many
+// thousand characters as next to nothing, so one whose beginning alone reaches the cap
+// is not measured whole.
+int WantedColumnWidth(const QFontMetrics& metrics, int cap, const QString& text) {
     constexpr qsizetype kMeasuredPiece = 1024;
-    const QScreen* where = screen() != nullptr ? screen() : QApplication::primaryScreen();
-    const int cap = where != nullptr ? where->geometry().width() : 32767;
-    const QFontMetrics metrics(listview->font());
     if (text.size() > kMeasuredPiece &&
-        metrics.horizontalAdvance(text.left(kMeasuredPiece)) + ColumnPadding >= cap) {
+        metrics.horizontalAdvance(text.left(kMeasuredPiece)) + Tlogform::ColumnPadding >= cap) {
         return cap;
     }
-    return std::min(cap, metrics.horizontalAdvance(text) + ColumnPadding);
+    return std::min(cap, metrics.horizontalAdvance(text) + Tlogform::ColumnPadding);
 }
 
-void Tlogform::WidenColumn(int column, const QString& text) {
-    const int wanted = WantedColumnWidth(text);
+} // namespace
+
+void Tlogform::WidenColumn(int column, int wanted) {
     if (listview->columnWidth(column) < wanted) {
         listview->setColumnWidth(column, wanted);
     }
@@ -285,6 +286,10 @@ void Tlogform::LoadLog() {
     }
     listview->clear();
     listview->setUpdatesEnabled(false);
+    // A column is at most the screen's width; measured once for the whole log.
+    const QScreen* where = ScreenOf(this);
+    const int cap = where != nullptr ? where->geometry().width() : 32767;
+    const QFontMetrics metrics(listview->font());
     const int last = static_cast<int>(lines->size()) - 1;
     QList<QTreeWidgetItem*> rows;
     for (int i = 0; i <= last; ++i) {
@@ -297,7 +302,7 @@ void Tlogform::LoadLog() {
         const QStringList texts{Shown(fields[0]), kind, Shown(fields[2]), Shown(fields[3])};
         listview->addTopLevelItem(new tlogitem(texts, *sorter_));
         for (int c = 0; c < ColumnCount; ++c) {
-            WidenColumn(c, texts[c]);
+            WidenColumn(c, WantedColumnWidth(metrics, cap, texts[c]));
         }
         if (i % 16 == 0) {
             SetStatus(QString("Reading Line %1/%2 (Bill Log).").arg(i).arg(last));

@@ -75,8 +75,7 @@ private:
     // The list in its tab page: centred across, 8 pixels from the page's top.
     void PlaceList();
     void SetStatus(const QString& text);
-    int WantedColumnWidth(const QString& text) const;
-    void WidenColumn(int column, const QString& text);
+    void WidenColumn(int column, int wanted);
 
     std::string logpath_;
     tlogsortstate ownsortstate_; // used when the owner gives none
