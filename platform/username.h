@@ -10,4 +10,7 @@ namespace zimo {
 // database does not know it.
 std::string UserNameOf(uid_t uid);
 
+// The home folder of a user from the password database; empty when it has none.
+std::string HomeFolderOf(uid_t uid);
+
 } // namespace zimo

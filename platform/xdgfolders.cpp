@@ -2,8 +2,9 @@
 #include "platform/xdgfolders.h"
 
 #include <cstdlib>
-#include <pwd.h>
 #include <unistd.h>
+
+#include "platform/username.h"
 
 namespace zimo {
 
@@ -13,10 +14,7 @@ std::string HomeFolder() {
     }
     // A session started without a login (a service, a cleared environment) may have no
     // HOME; the user still has a home.
-    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
-        return entry->pw_dir;
-    }
-    return {};
+    return HomeFolderOf(getuid());
 }
 
 std::string ConfigHome() {
