@@ -2,17 +2,17 @@
 #include "platform/programstart.h"
 
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+
+#include "platform/eventfiles.h"
 
 extern char** environ;
 
 namespace zimo {
 
 bool StartProgram(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!IsStartableProgram(path)) {
         return false;
     }
     const std::string folder = path.substr(0, path.find_last_of('/') + 1);
