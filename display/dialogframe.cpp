@@ -26,12 +26,9 @@ void CentreDialog(QWidget& dialog, const QWidget* monitor) {
         return;
     }
     // A window not yet framed asks the window manager what its frame will add, so that
-    // the frame is placed where it belongs before the window shows; the toolkit reads the
-    // answer as the window's margins.
-    if (window->frameMargins().isNull()) {
-        RequestFrameExtents(dialog);
-    }
-    const QMargins margins = window->frameMargins();
+    // the frame is placed where it belongs before the window shows.
+    const QMargins margins =
+        window->frameMargins().isNull() ? RequestFrameExtents(dialog) : window->frameMargins();
     QRect frame(QPoint(0, 0), dialog.size().grownBy(margins));
     frame.moveCenter(screen->geometry().center());
     // The client's place, which the toolkit hands the window manager as it expects it.
