@@ -56,8 +56,8 @@ void MonitorCore::Start(const tprofiler& profile) {
     MakeFolders(platform_.profilefolder);
     services_.Load();
     ReportUnreadable(platform_.fileproblems, services_.path(), services_.readerror());
-    const LocalDateTime now = platform_.clock.LocalNow();
-    settings = ReadMonitorSettings(profile, now.day, now.month, platform_.trace);
+    const ClockReading now = ReadClock(platform_.clock);
+    settings = ReadMonitorSettings(profile, now.local.day, now.local.month, platform_.trace);
     telephone.totaltelbill = settings.totaltelbill;
     provider.totalproviderbill = settings.totalproviderbill;
     SelectService(settings.currentelementindex);
@@ -373,7 +373,7 @@ void MonitorCore::SystemTick() {
     view_.SetTrayTip(tip);
 
     blinkphase = !blinkphase;
-    MonthlyCheck(now.local);
+    MonthlyCheck(now);
     TimeoutStep(now); // before the poll, which then closes a line it hung up
     rascontroler_.StatusText();
     RefreshPanels();
@@ -517,11 +517,12 @@ void MonitorCore::RefreshPanels() {
     view_.SetPanelTitle(Panel::status, entry.empty() ? "Nothing" : entry);
 }
 
-void MonitorCore::MonthlyCheck(const LocalDateTime& now) {
+void MonitorCore::MonthlyCheck(const ClockReading& reading) {
+    const LocalDateTime& now = reading.local;
     // What an earlier check could not write, or a stopped run left waiting, goes first,
     // so that it is told from the months this check closes. The save waits for those:
     // a saved profile has the day of this check, and so must have its closes too.
-    const bool flushed = FlushBillLog(BillLogRetry::WhenDue);
+    const bool flushed = FlushBillLog(BillLogRetry::WhenDue, reading.monotonic);
     const CheckDate last{settings.lastday, settings.lastmonth, settings.lastyear};
     const CheckDate today{now.day, now.month, now.year};
     settings.lastday = now.day;
@@ -536,7 +537,7 @@ void MonitorCore::MonthlyCheck(const LocalDateTime& now) {
         CloseProviderMonth(now);
     }
     if (tel || prov) {
-        LogClosedMonths();
+        LogClosedMonths(reading.monotonic);
     } else if (flushed) {
         SaveSettingsNow();
     }
@@ -546,14 +547,14 @@ std::string MonitorCore::BillLogPath() const {
     return platform_.profilefolder + "log_bill";
 }
 
-void MonitorCore::TelephoneReset(const LocalDateTime& now) {
-    CloseTelephoneMonth(now);
-    LogClosedMonths();
+void MonitorCore::TelephoneReset(const ClockReading& now) {
+    CloseTelephoneMonth(now.local);
+    LogClosedMonths(now.monotonic);
 }
 
-void MonitorCore::ProviderReset(const LocalDateTime& now) {
-    CloseProviderMonth(now);
-    LogClosedMonths();
+void MonitorCore::ProviderReset(const ClockReading& now) {
+    CloseProviderMonth(now.local);
+    LogClosedMonths(now.monotonic);
 }
 
 void MonitorCore::CloseTelephoneMonth(const LocalDateTime& now) {
@@ -572,9 +573,9 @@ void MonitorCore::CloseProviderMonth(const LocalDateTime& now) {
 // The profile learns of the closed months before the log takes their lines, and forgets
 // them once it has: a run stopped between the two writes neither loses a month nor logs
 // one twice.
-void MonitorCore::LogClosedMonths() {
+void MonitorCore::LogClosedMonths(std::int64_t nowseconds) {
     SaveSettingsNow();
-    if (FlushBillLog(BillLogRetry::Now)) {
+    if (FlushBillLog(BillLogRetry::Now, nowseconds)) {
         SaveSettingsNow();
     }
 }
@@ -585,13 +586,12 @@ void MonitorCore::SaveSettingsNow() {
     }
 }
 
-bool MonitorCore::FlushBillLog(BillLogRetry retry) {
+bool MonitorCore::FlushBillLog(BillLogRetry retry, std::int64_t now) {
     if (settings.pendingtel.empty() && settings.pendingprovider.empty()) {
         return false;
     }
     // A log that cannot be written (a full disk, a file made read-only) is tried again
     // now and then, not at every tick.
-    const std::int64_t now = platform_.clock.MonotonicSeconds();
     if (retry == BillLogRetry::WhenDue && billlogfailedat_ >= 0 &&
         now - billlogfailedat_ < BillLogRetrySeconds) {
         return false;

@@ -72,17 +72,17 @@ public:
     void SetRasRatePanelVisible(bool visible);
     void SetPanelTimerInterval(int milliseconds);
     void DefaultSizing();
-    void TelephoneReset() { TelephoneReset(platform_.clock.LocalNow()); }
-    void ProviderReset() { ProviderReset(platform_.clock.LocalNow()); }
-    void TelephoneReset(const LocalDateTime& now);
-    void ProviderReset(const LocalDateTime& now);
+    void TelephoneReset() { TelephoneReset(ReadClock(platform_.clock)); }
+    void ProviderReset() { ProviderReset(ReadClock(platform_.clock)); }
+    void TelephoneReset(const ClockReading& now);
+    void ProviderReset(const ClockReading& now);
 
     // Timer handlers. The system and connected ticks each read the clock once, at their
     // start, and hand that reading to every step.
     void SystemTick();
     void ConnectedTick();
     void PanelTick();
-    void MonthlyCheck(const LocalDateTime& now);
+    void MonthlyCheck(const ClockReading& now);
 
     bool PlaySoundList(const std::string& list);
     void RunProgram(const std::string& path);
@@ -145,13 +145,13 @@ private:
     std::string BillLogPath() const;
     void CloseTelephoneMonth(const LocalDateTime& now);
     void CloseProviderMonth(const LocalDateTime& now);
-    void LogClosedMonths();
+    void LogClosedMonths(std::int64_t nowseconds);
     void SaveSettingsNow();
     // True when waiting lines went into the log, and so the totals changed. After a
     // failed write the periodic check tries again only once the retry time has passed;
     // a reset or a close asks at once.
     enum class BillLogRetry { WhenDue, Now };
-    bool FlushBillLog(BillLogRetry retry);
+    bool FlushBillLog(BillLogRetry retry, std::int64_t nowseconds);
 
     MonitorPlatform platform_;
     MonitorView& view_;
