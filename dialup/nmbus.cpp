@@ -245,10 +245,6 @@ int ListDialledConnections(const QDBusConnection& bus, std::vector<NmConnection>
 }
 
 void ListDialledConnectionsLater(const QDBusConnection& bus, QObject* context, ListFunction done) {
-    if (!NmRunning(bus)) {
-        done(raserror::CannotOpenPhonebook, {}, "NetworkManager is not running on the system bus.");
-        return;
-    }
     CallLater(bus, ListCall(), context, [bus, context, done](const QDBusMessage& list) {
         if (!Answered(list)) {
             done(raserror::CannotOpenPhonebook, {},

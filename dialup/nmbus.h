@@ -78,7 +78,7 @@ int ListDialledConnections(const QDBusConnection& bus, std::vector<NmConnection>
                            std::string& text);
 
 // The same list without waiting: done gets the error code (0), the connections and the
-// sentence.
+// sentence. The caller has made sure that NetworkManager is on the bus.
 using ListFunction =
     std::function<void(int error, const std::vector<NmConnection>& found, const std::string& text)>;
 void ListDialledConnectionsLater(const QDBusConnection& bus, QObject* context, ListFunction done);
