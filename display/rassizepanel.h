@@ -16,13 +16,13 @@ public:
     ~trassizepanel() override = default;
 
     void Paint() override;
-    // Two steps towards the rate last handed; what is shown depends on nothing else.
+    // Two steps towards the rate last handed: a function of the panel's own state.
     void Animate() override;
 
     // The meter's values at its latest sample; shown from the next paint on.
     void SetReading(const RateReading& reading) { reading_ = reading; }
     int stepdivisor() const { return stepdivisor_; }
-    // The shown value has reached the rate last handed: Animate changes nothing.
+    // The shown value has reached the rate last handed, so a step moves nothing.
     bool AtTarget() const;
     // The monitor's panel-timer ticks of the last second; below 1 counts as 1.
     void setstepdivisor(int ticks) { stepdivisor_ = ticks < 1 ? 1 : ticks; }
