@@ -17,7 +17,6 @@
 #include "display/graphicops.h"
 #include "display/mainpanels.h"
 #include "display/rassizepanel.h"
-#include "platform/manualclock.h"
 #include "tests/support/tempfolder.h"
 
 namespace zimo {
@@ -42,8 +41,7 @@ public:
 struct Window {
     Window() {
         for (const tpaneldesign& design : MainWindowPanels()) {
-            auto p =
-                CreateMainWindowPanel(design, &owner, {folder.path(), 24, {}}, counters, clock);
+            auto p = CreateMainWindowPanel(design, &owner, {folder.path(), 24, {}});
             p->SetHibernation(false);
             p->SetVisible(true);
             p->Loaded();
@@ -57,7 +55,6 @@ struct Window {
     }
     test::TempFolder folder;
     Owner owner;
-    ManualClock clock;
     bench::SceneCounters counters;
     std::vector<std::unique_ptr<tgaugepanel>> panels;
 };
@@ -105,12 +102,15 @@ void RatePanelAnimate(benchmark::State& state) {
     auto& rate = static_cast<trassizepanel&>(*w.panels[5]);
     rate.SetVisible(true);
     rate.setstepdivisor(30);
-    rate.ActivityStarted();
+    RateMeter meter(w.counters, TrafficDirection::Send);
+    meter.Start();
     std::int64_t tick = 0;
     for (auto _ : state) {
         if (++tick % 30 == 0) {
             w.counters.sent += 4000 + (tick / 30 % 7) * 1500;
-            w.clock.AdvanceSecond();
+        }
+        if (meter.Poll(tick / 30)) {
+            rate.SetReading(meter.Reading());
         }
         rate.Animate();
         benchmark::DoNotOptimize(rate.ComposeLayer().Bits());

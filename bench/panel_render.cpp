@@ -18,7 +18,6 @@
 #include "display/mainpanels.h"
 #include "display/rassizepanel.h"
 #include "display/screenbitmap.h"
-#include "platform/manualclock.h"
 #include "tests/support/tempfolder.h"
 
 namespace zimo {
@@ -55,11 +54,10 @@ QImage Render(const QImage& wallpaper, QPoint at, int depth) {
     Owner owner;
     owner.setGeometry(at.x(), at.y(), 89, 238);
     AssignFromScreenBitmap(owner.capture, wallpaper.copy(at.x(), at.y(), 89, 238));
-    ManualClock clock;
     bench::SceneCounters counters;
     std::vector<std::unique_ptr<tgaugepanel>> panels;
     for (const tpaneldesign& design : MainWindowPanels()) {
-        auto p = CreateMainWindowPanel(design, &owner, {folder.path(), depth, {}}, counters, clock);
+        auto p = CreateMainWindowPanel(design, &owner, {folder.path(), depth, {}});
         p->SetVisible(true); // the rate panels show while a connection is up
         p->Loaded();
         panels.push_back(std::move(p));
@@ -79,16 +77,23 @@ QImage Render(const QImage& wallpaper, QPoint at, int depth) {
     panels[6]->SetPosition(1);
     auto& receive = static_cast<trassizepanel&>(*panels[4]);
     auto& send = static_cast<trassizepanel&>(*panels[5]);
-    receive.ActivityStarted();
-    send.ActivityStarted();
+    RateMeter receivemeter(counters, TrafficDirection::Receive);
+    RateMeter sendmeter(counters, TrafficDirection::Send);
+    receivemeter.Start();
+    sendmeter.Start();
     for (int second = 0; second < 20; ++second) {
         counters.received += 4200 + 900 * (second % 3);
         counters.sent += second < 19 ? 700 : 0; // the send side just went quiet
-        clock.AdvanceSecond();
         for (int tick = 0; tick < 30; ++tick) {
             receive.setstepdivisor(30);
             send.setstepdivisor(30);
+            if (receivemeter.Poll(second + 1)) {
+                receive.SetReading(receivemeter.Reading());
+            }
             receive.Animate();
+            if (sendmeter.Poll(second + 1)) {
+                send.SetReading(sendmeter.Reading());
+            }
             send.Animate();
         }
     }

@@ -53,8 +53,6 @@ public:
     virtual void RestoreDefaultColors();
     virtual void RebuildLayers();
     virtual void Animate();
-    virtual void ActivityStarted() {}
-    virtual void ActivityStopped() {}
 
     void BeginUpdate() { updatelock_ = true; }
     void EndUpdate();

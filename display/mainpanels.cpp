@@ -60,14 +60,13 @@ void ApplyDesign(tgaugepanel& panel, const tpaneldesign& design) {
 }
 
 std::unique_ptr<tgaugepanel> CreateMainWindowPanel(const tpaneldesign& design, QWidget* owner,
-                                                   const tpanelsetup& setup,
-                                                   TrafficCounters& counters, const Clock& clock) {
+                                                   const tpanelsetup& setup) {
     const std::string name = design.name;
     std::unique_ptr<tgaugepanel> panel;
     if (name == "rassendsizepanel") {
-        panel = std::make_unique<trassendsizepanel>(owner, setup, counters, clock);
+        panel = std::make_unique<trassendsizepanel>(owner, setup);
     } else if (name == "rasreceivesizepanel") {
-        panel = std::make_unique<trasreceivesizepanel>(owner, setup, counters, clock);
+        panel = std::make_unique<trasreceivesizepanel>(owner, setup);
     } else {
         panel = std::make_unique<tgaugepanel>(owner, name, setup);
     }

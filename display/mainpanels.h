@@ -6,8 +6,6 @@
 #include <string>
 
 #include "display/gaugepanel.h"
-#include "platform/clock.h"
-#include "platform/trafficcounters.h"
 
 namespace zimo {
 
@@ -40,7 +38,6 @@ void ApplyDesign(tgaugepanel& panel, const tpaneldesign& design);
 // The panel of that design: a rate panel for the two rate designs, a plain gauge panel
 // otherwise, with the design applied and not yet loaded.
 std::unique_ptr<tgaugepanel> CreateMainWindowPanel(const tpaneldesign& design, QWidget* owner,
-                                                   const tpanelsetup& setup,
-                                                   TrafficCounters& counters, const Clock& clock);
+                                                   const tpanelsetup& setup);
 
 } // namespace zimo

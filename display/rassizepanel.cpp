@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <numeric>
 #include <string_view>
 
-#include "core/clockhelpers.h"
 #include "core/profiler.h"
 #include "core/text.h"
 
@@ -63,11 +61,8 @@ std::string ShortAmount(std::int64_t bytes) {
 }
 
 trassizepanel::trassizepanel(QWidget* owner, const std::string& name, tpanelsetup setup,
-                             TrafficCounters& counters, const Clock& clock,
-                             TrafficDirection direction, const char* activetitle,
-                             const char* idletitle)
-    : tgaugepanel(owner, name, std::move(setup)), counters_(counters), clock_(clock),
-      direction_(direction), activetitle_(activetitle), idletitle_(idletitle) {
+                             const char* activetitle, const char* idletitle)
+    : tgaugepanel(owner, name, std::move(setup)), activetitle_(activetitle), idletitle_(idletitle) {
     title_ = idletitle_;
 }
 
@@ -81,72 +76,11 @@ void trassizepanel::Setdisplaymode(int mode) {
     }
 }
 
-void trassizepanel::ActivityStarted() {
-    counters_.Start();
-    started_ = true;
-    startcounter_ = counters_.Read(direction_);
-}
-
-void trassizepanel::ActivityStopped() {
-    if (!started_) {
-        return;
-    }
-    counters_.Stop();
-    started_ = false;
-}
-
-std::int64_t trassizepanel::ReadCounter() const {
-    if (!started_) {
-        return -1;
-    }
-    const std::int64_t c = counters_.Read(direction_);
-    return c < 0 ? -1 : c;
-}
-
-bool trassizepanel::Resting() const {
-    return !started_ && lastcounter_ == -1 && lastintervalbytes_ == 0 && window_.empty() &&
-           target_ == position_;
-}
-
-std::int64_t trassizepanel::transferredbytes() const {
-    return startcounter_ >= 0 && lastcounter_ > startcounter_ ? lastcounter_ - startcounter_ : 0;
-}
-
-void trassizepanel::TakeSample() {
-    const std::int64_t c = ReadCounter();
-    if (lastcounter_ > 0) {
-        const std::int64_t d = c - lastcounter_;
-        if (d <= 0) {
-            window_.clear();
-        } else {
-            const std::int64_t rate = d / (SecondsSinceStart(clock_) - lastsampletime_);
-            if (static_cast<int>(window_.size()) >= kSampleWindow) {
-                window_.pop_front();
-            }
-            window_.push_back(rate);
-        }
-        averagerate_ = window_.empty()
-                           ? 0
-                           : std::accumulate(window_.begin(), window_.end(), std::int64_t{0}) /
-                                 static_cast<std::int64_t>(window_.size());
-        target_ = averagerate_;
-    }
-    lastintervalbytes_ = c - lastcounter_;
-    lastcounter_ = c;
-    lastsampletime_ = SecondsSinceStart(clock_);
-    if (started_ && startcounter_ < 0 && c >= 0) {
-        startcounter_ = c;
-    }
+bool trassizepanel::AtTarget() const {
+    return reading_.averagerate == position_;
 }
 
 void trassizepanel::Animate() {
-    const std::int64_t now = SecondsSinceStart(clock_);
-    if (now < lastsampletime_) {
-        lastsampletime_ = now;
-    }
-    if (now - lastsampletime_ >= 1) {
-        TakeSample();
-    }
     // Two animation steps a tick. Only the second picture ever reaches the screen, so the
     // first step is taken without drawing it.
     const int before = position_;
@@ -157,7 +91,8 @@ void trassizepanel::Animate() {
 
 void trassizepanel::Step() {
     // Position is 32-bit; a rate beyond that shows as the largest it can hold.
-    const std::int64_t target = std::min<std::int64_t>(target_, std::numeric_limits<int>::max());
+    const std::int64_t target =
+        std::min<std::int64_t>(reading_.averagerate, std::numeric_limits<int>::max());
     const std::int64_t gap = target - position_;
     const std::int64_t step = std::max<std::int64_t>((gap < 0 ? -gap : gap) / stepdivisor_, 1);
     if (target > position_) {
@@ -170,16 +105,16 @@ void trassizepanel::Step() {
 std::string trassizepanel::AmountText() const {
     switch (displaymode_) {
     case 0:
-        return GroupedNumber(transferredbytes()) + "B";
+        return GroupedNumber(reading_.transferredbytes) + "B";
     case 2:
-        return ShortAmount(transferredbytes());
+        return ShortAmount(reading_.transferredbytes);
     default:
         return {};
     }
 }
 
 void trassizepanel::Paint() {
-    const bool active = lastintervalbytes_ > 0 && IsLoaded();
+    const bool active = reading_.lastintervalbytes > 0 && IsLoaded();
     // A panel 30 pixels high has two rows of text: the amount takes the title's row.
     const std::string amount = AmountText();
     const int before = position_;
@@ -199,10 +134,8 @@ void trassizepanel::Paint() {
     }
 }
 
-trassendsizepanel::trassendsizepanel(QWidget* owner, tpanelsetup setup, TrafficCounters& counters,
-                                     const Clock& clock, const std::string& name)
-    : trassizepanel(owner, name, std::move(setup), counters, clock, TrafficDirection::Send,
-                    "Sending", "Sent") {}
+trassendsizepanel::trassendsizepanel(QWidget* owner, tpanelsetup setup, const std::string& name)
+    : trassizepanel(owner, name, std::move(setup), "Sending", "Sent") {}
 
 trassendsizepanel::~trassendsizepanel() {
     if (Profile() != nullptr) {
@@ -216,9 +149,7 @@ void trassendsizepanel::Loaded() {
 }
 
 trasreceivesizepanel::trasreceivesizepanel(QWidget* owner, tpanelsetup setup,
-                                           TrafficCounters& counters, const Clock& clock,
                                            const std::string& name)
-    : trassizepanel(owner, name, std::move(setup), counters, clock, TrafficDirection::Receive,
-                    "Receiving", "Received") {}
+    : trassizepanel(owner, name, std::move(setup), "Receiving", "Received") {}
 
 } // namespace zimo

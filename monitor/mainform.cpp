@@ -47,8 +47,7 @@ Tmainform::Tmainform(MainformSetup setup)
     tpanelsetup panelsetup{setup_.form.profilefolder, 0, [this] { saveprofile(); },
                            setup_.form.fileproblems};
     for (const tpaneldesign& design : MainWindowPanels()) {
-        panels_[PanelNames.at(design.name)] = CreateMainWindowPanel(
-            design, this, panelsetup, setup_.platform.dial.Traffic(), setup_.platform.clock);
+        panels_[PanelNames.at(design.name)] = CreateMainWindowPanel(design, this, panelsetup);
     }
     sendpanel_ = &static_cast<trassizepanel&>(*panels_.at(Panel::rassendsize));
     receivepanel_ = &static_cast<trassizepanel&>(*panels_.at(Panel::rasreceivesize));
@@ -150,18 +149,8 @@ void Tmainform::SetStatusTitleColor(std::uint32_t color) {
     panels_.at(Panel::status)->SetTitleColor(static_cast<tcolor>(color));
 }
 
-void Tmainform::StartRateActivity() {
-    ReceivePanel().ActivityStarted();
-    SendPanel().ActivityStarted();
-}
-
-void Tmainform::StopRateActivity() {
-    ReceivePanel().ActivityStopped();
-    SendPanel().ActivityStopped();
-}
-
-ReceiveRate Tmainform::ReceivePanelRate() const {
-    return {ReceivePanel().averagerate(), ReceivePanel().lastintervalbytes()};
+void Tmainform::SetRateReading(Panel p, const RateReading& reading) {
+    (p == Panel::rassendsize ? SendPanel() : ReceivePanel()).SetReading(reading);
 }
 
 void Tmainform::SetRateStepDivisor(int divisor) {
@@ -174,8 +163,8 @@ void Tmainform::AnimateRatePanels() {
     ReceivePanel().Animate();
 }
 
-bool Tmainform::RatePanelsResting() const {
-    return SendPanel().Resting() && ReceivePanel().Resting();
+bool Tmainform::RatePanelsAtTarget() const {
+    return SendPanel().AtTarget() && ReceivePanel().AtTarget();
 }
 
 ClientSize Tmainform::WindowClientSize() const {

@@ -73,12 +73,10 @@ public:
     void SetPanelVisible(Panel p, bool visible) override;
     std::uint32_t StatusTitleColor() const override;
     void SetStatusTitleColor(std::uint32_t color) override;
-    void StartRateActivity() override;
-    void StopRateActivity() override;
-    ReceiveRate ReceivePanelRate() const override;
+    void SetRateReading(Panel p, const RateReading& reading) override;
     void SetRateStepDivisor(int divisor) override;
     void AnimateRatePanels() override;
-    bool RatePanelsResting() const override;
+    bool RatePanelsAtTarget() const override;
     ClientSize WindowClientSize() const override;
     void SetWindowClientSize(ClientSize size) override;
     ClientSize StatusPanelSize() const override;

@@ -32,6 +32,8 @@ int PanelPosition(std::int64_t seconds) {
 
 MonitorCore::MonitorCore(MonitorPlatform platform, MonitorView& view)
     : platform_(std::move(platform)), view_(view), rascontroler_(platform_.dial, platform_.trace),
+      sendmeter_(platform_.dial.Traffic(), TrafficDirection::Send),
+      receivemeter_(platform_.dial.Traffic(), TrafficDirection::Receive),
       services_(platform_.profilefolder + "element_raslist") {
     systemtimer_.setInterval(1000);
     connectedtimer_.setInterval(1000);
@@ -247,7 +249,7 @@ void MonitorCore::DeviceConnected() {
 
 void MonitorCore::Connected() {
     WakePanelTimer();
-    view_.StartRateActivity();
+    StartRateMeters();
     linestate = LineConnected;
     savedstatustitlecolor = view_.StatusTitleColor();
     view_.SetStatusTitleColor(Red);
@@ -272,7 +274,7 @@ void MonitorCore::Disconnected() {
     }
     platform_.trace("{Ras Controler} - Disconnected");
     linestate = LineClosed;
-    view_.StopRateActivity();
+    StopRateMeters();
     connectedtimer_.stop();
     if (settings.rasratepanelvisible && view_.PanelVisible(Panel::rassendsize)) {
         ShowRatePanels(false);
@@ -383,7 +385,7 @@ void MonitorCore::ConnectedTick() {
     // One reading for the whole tick, so a unit is priced and counted at the same second.
     const ClockReading now = ReadClock(platform_.clock);
     view_.IriaTick(now.local.second);
-    FlowStep();
+    FlowStep(now.monotonic);
     const TariffBand band = TariffBandAt(now.local);
     view_.SetPanelTitle(Panel::currentteltime, CurrentTelTitle(tariff, band));
 
@@ -403,8 +405,42 @@ void MonitorCore::ConnectedTick() {
 
 void MonitorCore::PanelTick() {
     ++paneltickcount;
-    view_.AnimateRatePanels();
+    AnimateRatePanels(SecondsSinceStart(platform_.clock));
     RestPanelTimer();
+}
+
+void MonitorCore::StartRateMeters() {
+    receivemeter_.Start();
+    sendmeter_.Start();
+    // The amounts count from here: the panels show that from their next paint on.
+    view_.SetRateReading(Panel::rasreceivesize, receivemeter_.Reading());
+    view_.SetRateReading(Panel::rassendsize, sendmeter_.Reading());
+}
+
+void MonitorCore::StopRateMeters() {
+    receivemeter_.Stop();
+    sendmeter_.Stop();
+}
+
+// A meter that took a sample hands it to its panel before the panel's next step.
+void MonitorCore::SampleRates(std::int64_t nowseconds) {
+    if (sendmeter_.Poll(nowseconds)) {
+        view_.SetRateReading(Panel::rassendsize, sendmeter_.Reading());
+    }
+    if (receivemeter_.Poll(nowseconds)) {
+        view_.SetRateReading(Panel::rasreceivesize, receivemeter_.Reading());
+    }
+}
+
+void MonitorCore::AnimateRatePanels(std::int64_t nowseconds) {
+    SampleRates(nowseconds);
+    view_.AnimateRatePanels();
+}
+
+// Stopped, their last samples taken, the shown rates at their targets: a panel-timer tick
+// changes nothing but the meters' sample time.
+bool MonitorCore::RatePanelsResting() const {
+    return sendmeter_.Resting() && receivemeter_.Resting() && view_.RatePanelsAtTarget();
 }
 
 // Nothing for the panel timer to do while no rate panel shows and neither one moves or
@@ -412,7 +448,7 @@ void MonitorCore::PanelTick() {
 // have run still count, so the rate steps stay divided as before.
 void MonitorCore::RestPanelTimer() {
     if (linestate != LineClosed || view_.PanelVisible(Panel::rassendsize) ||
-        view_.PanelVisible(Panel::rasreceivesize) || !view_.RatePanelsResting()) {
+        view_.PanelVisible(Panel::rasreceivesize) || !RatePanelsResting()) {
         return;
     }
     panelcontroltimer_.stop();
@@ -438,15 +474,17 @@ void MonitorCore::WakePanelTimer() {
     }
     CountRestingPanelTicks(platform_.clock.MonotonicMilliseconds());
     panelrestsince_ = -1;
-    view_.AnimateRatePanels();
+    AnimateRatePanels(SecondsSinceStart(platform_.clock));
     panelcontroltimer_.start();
 }
 
-void MonitorCore::FlowStep() {
+void MonitorCore::FlowStep(std::int64_t nowseconds) {
+    // The panel timer may not have sampled this second yet.
+    SampleRates(nowseconds);
     const int previous = noflowcount;
-    const ReceiveRate rate = view_.ReceivePanelRate();
-    lowflowcount = rate.lastintervalbytes < settings.lowflowcautionlimitrate ? lowflowcount + 1 : 0;
-    noflowcount = rate.averagerate > 0 ? 0 : noflowcount + 1;
+    lowflowcount =
+        receivemeter_.lastintervalbytes() < settings.lowflowcautionlimitrate ? lowflowcount + 1 : 0;
+    noflowcount = receivemeter_.averagerate() > 0 ? 0 : noflowcount + 1;
     if (settings.noflowoperationtype > 0 && previous == 0 && noflowcount > 0) {
         platform_.trace("{Zimo} - Enter No Flow State");
     }

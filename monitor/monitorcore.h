@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/clockhelpers.h"
+#include "core/ratemeter.h"
 #include "dialup/rascontroler.h"
 #include "monitor/monitorsettings.h"
 #include "monitor/monitorview.h"
@@ -135,10 +136,15 @@ private:
     void Disconnected();
     void DialFailed();
     void ShowRatePanels(bool show);
+    void StartRateMeters();
+    void StopRateMeters();
+    void SampleRates(std::int64_t nowseconds);
+    void AnimateRatePanels(std::int64_t nowseconds);
+    bool RatePanelsResting() const;
     void RestPanelTimer();
     void WakePanelTimer();
     void CountRestingPanelTicks(std::int64_t nowms);
-    void FlowStep();
+    void FlowStep(std::int64_t nowseconds);
     void TimeoutStep(const ClockReading& now);
     void AutoDisconnectStep(const ClockReading& now);
     void RunPrograms(const std::array<std::string, 4>& paths, const char* trace);
@@ -156,6 +162,8 @@ private:
     MonitorPlatform platform_;
     MonitorView& view_;
     TRasControler rascontroler_;
+    RateMeter sendmeter_;
+    RateMeter receivemeter_;
     servicelist services_;
     QTimer systemtimer_;
     QTimer connectedtimer_;

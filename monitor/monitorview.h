@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ratemeter.h"
 #include "monitor/panellayout.h"
 
 namespace zimo {
@@ -28,11 +29,6 @@ inline constexpr Panel ComponentOrder[] = {Panel::rasreceivesize, Panel::rassend
                                            Panel::totalteltime,   Panel::totalprovidertime,
                                            Panel::status};
 
-struct ReceiveRate {
-    std::int64_t averagerate = 0;
-    std::int64_t lastintervalbytes = 0;
-};
-
 // What the monitor's logic needs of its window: the panels and the window's size. The
 // main window implements it over its widgets; tests over plain values.
 class MonitorView {
@@ -49,15 +45,12 @@ public:
     virtual std::uint32_t StatusTitleColor() const = 0;
     virtual void SetStatusTitleColor(std::uint32_t color) = 0;
 
-    // The rate panels: receive first, then send.
-    virtual void StartRateActivity() = 0;
-    virtual void StopRateActivity() = 0;
-    virtual ReceiveRate ReceivePanelRate() const = 0;
+    // The rate panels: what their meters read, and their animation.
+    virtual void SetRateReading(Panel panel, const RateReading& reading) = 0;
     virtual void SetRateStepDivisor(int divisor) = 0;
     virtual void AnimateRatePanels() = 0;
-    // Both rate panels are at rest: stopped, their last samples taken, the shown rate at
-    // its target, so a panel-timer tick changes nothing but their sample time.
-    virtual bool RatePanelsResting() const = 0;
+    // Both rate panels show the rate last handed to them: animating changes nothing.
+    virtual bool RatePanelsAtTarget() const = 0;
 
     virtual ClientSize WindowClientSize() const = 0;
     virtual void SetWindowClientSize(ClientSize size) = 0;

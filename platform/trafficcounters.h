@@ -8,7 +8,7 @@ namespace zimo {
 enum class TrafficDirection { Send, Receive };
 
 // The cumulative byte counters of the connection's link and its connect speed. Start and
-// Stop may be called more than once (both rate panels call them); between Stop and the
+// Stop may be called more than once (both rate meters call them); between Stop and the
 // next Start there is no counter.
 class TrafficCounters {
 public:

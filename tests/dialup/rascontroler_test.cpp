@@ -7,6 +7,7 @@
 
 #include "dialup/simulatedline.h"
 #include "platform/manualclock.h"
+#include "tests/support/forwardingline.h"
 #include "tests/support/qtwait.h"
 
 namespace zimo {
@@ -195,26 +196,15 @@ TEST(CutToLimit, CutsBytesButNeverACharacter) {
 }
 
 // The simulated line, noting the password each dial hands it.
-class RecordingLine final : public DialLayer {
+class RecordingLine final : public test::ForwardingLine {
 public:
-    RecordingLine(SimulatedLine& line) : line_(line) {}
+    explicit RecordingLine(SimulatedLine& line) : ForwardingLine(line) {}
     int Dial(const DialParams& params, QObject* notifier, DialHandle& handle) override {
         passwords.push_back(params.password);
         return line_.Dial(params, notifier, handle);
     }
-    int HangUp(DialHandle handle) override { return line_.HangUp(handle); }
-    int GetConnectStatus(DialHandle handle, DialStatus& status) override {
-        return line_.GetConnectStatus(handle, status);
-    }
-    int EnumEntries(std::vector<std::string>& names, std::size_t capacity) override {
-        return line_.EnumEntries(names, capacity);
-    }
-    TrafficCounters& Traffic() override { return line_.Traffic(); }
 
     std::vector<std::string> passwords;
-
-private:
-    SimulatedLine& line_;
 };
 
 bool AllZero(const char* bytes, std::size_t size) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/scenecounters.h"
+#include "core/ratemeter.h"
 #include "display/mainpanels.h"
 #include "display/rassizepanel.h"
 #include "platform/manualclock.h"
@@ -111,7 +112,7 @@ public:
                 name != "rassendsizepanel") {
                 continue;
             }
-            auto p = CreateMainWindowPanel(design, &owner, test::Setup(folder), counters, clock);
+            auto p = CreateMainWindowPanel(design, &owner, test::Setup(folder));
             p->SetHibernation(false);
             p->SetVisible(true);
             p->Loaded();
@@ -132,7 +133,12 @@ public:
         const int rates[] = {3000, 3000, 2400, 24000, 24000, 0, 0, 1800, 1800, 5000, 5000, 0};
         counters.received += rates[second % 12] / 30;
         counters.sent += rates[second % 12] / 150;
+        // The monitor's panel tick: a meter's due sample goes to its panel before the step.
+        const std::int64_t now = clock.MonotonicSeconds();
         for (int i = 0; i < 2; ++i) {
+            if (meters[i].Poll(now)) {
+                Rate(i).SetReading(meters[i].Reading());
+            }
             Rate(i).Animate();
         }
         std::uint32_t h = 2166136261u;
@@ -146,6 +152,8 @@ public:
     test::SeeThroughOwner owner;
     ManualClock clock;
     SceneCounters counters;
+    RateMeter meters[2] = {{counters, TrafficDirection::Receive},
+                           {counters, TrafficDirection::Send}};
     std::vector<std::unique_ptr<tgaugepanel>> panels;
 
 private:
@@ -157,7 +165,8 @@ private:
         }
         if (s == 1) {
             for (int i = 0; i < 2; ++i) {
-                Rate(i).ActivityStarted();
+                meters[i].Start();
+                Rate(i).SetReading(meters[i].Reading());
             }
         }
         if (s == 9) {
@@ -166,7 +175,7 @@ private:
         }
         if (s == 13) {
             for (int i = 0; i < 2; ++i) {
-                Rate(i).ActivityStopped();
+                meters[i].Stop();
             }
         }
         tgaugepanel& time = *panels[0];

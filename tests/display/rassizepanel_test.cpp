@@ -6,86 +6,45 @@
 #include "core/profiler.h"
 #include "display/mainpanels.h"
 #include "display/rassizepanel.h"
-#include "platform/manualclock.h"
 #include "tests/display/panelfixture.h"
+#include "tests/support/fakecounters.h"
 
 namespace zimo {
 namespace {
 
-class FakeCounters : public TrafficCounters {
-public:
-    void Start() override { ++starts; }
-    void Stop() override { ++stops; }
-    std::int64_t Read(TrafficDirection d) const override {
-        return d == TrafficDirection::Send ? sent : received;
-    }
-    std::int64_t ConnectSpeed() const override { return 57600; }
-    std::int64_t sent = 0;
-    std::int64_t received = -1;
-    int starts = 0;
-    int stops = 0;
-};
-
 class RatePanelTest : public testing::Test {
 protected:
     RatePanelTest() {
-        clock.SetMonotonic(1000);
-        panel = std::make_unique<trassendsizepanel>(&owner, test::Setup(folder), counters, clock);
+        panel = std::make_unique<trassendsizepanel>(&owner, test::Setup(folder));
         panel->SetTitleColor(16711680);
         panel->Loaded();
     }
     // One panel-timer tick a second later with the counter at `count`.
     void Tick(std::int64_t count, int seconds = 1) {
         counters.sent = count;
-        clock.AdvanceSeconds(seconds);
+        Frame(seconds);
+    }
+    // What the monitor's panel timer does: the meter's sample, if one is due, handed to
+    // the panel before its step.
+    void Frame(int seconds = 0) {
+        now += seconds;
+        if (meter.Poll(now)) {
+            panel->SetReading(meter.Reading());
+        }
         panel->Animate();
     }
+    bool Resting() const { return meter.Resting() && panel->AtTarget(); }
 
     test::TempFolder folder;
     test::SeeThroughOwner owner;
-    ManualClock clock;
-    FakeCounters counters;
+    test::FakeCounters counters;
+    RateMeter meter{counters, TrafficDirection::Send};
+    std::int64_t now = 1000;
     std::unique_ptr<trassendsizepanel> panel;
 };
 
-TEST_F(RatePanelTest, AveragesTheRatesOfTheLastSamples) {
-    panel->ActivityStarted();
-    Tick(1000);
-    EXPECT_EQ(panel->lastintervalbytes(), 1000) << "the first sample computes no rate";
-    EXPECT_EQ(panel->averagerate(), 0);
-    Tick(3000);
-    Tick(6000);
-    EXPECT_EQ(panel->averagerate(), 2500);
-    EXPECT_EQ(panel->lastintervalbytes(), 3000);
-}
-
-TEST_F(RatePanelTest, RateDividesByTheSecondsThatPassed) {
-    panel->ActivityStarted();
-    Tick(1000);
-    Tick(6001, 2);
-    EXPECT_EQ(panel->averagerate(), 2500);
-}
-
-TEST_F(RatePanelTest, WindowKeepsTheLastSixtyRates) {
-    panel->ActivityStarted();
-    std::int64_t count = 1;
-    Tick(count);
-    Tick(count += 1'000'000);
-    for (int i = 0; i < 60; ++i) {
-        Tick(count += 100);
-    }
-    EXPECT_EQ(panel->averagerate(), 100);
-}
-
-TEST_F(RatePanelTest, NoSampleBeforeASecondHasPassed) {
-    panel->ActivityStarted();
-    Tick(1000);
-    Tick(2000, 0);
-    EXPECT_EQ(panel->lastintervalbytes(), 1000);
-}
-
 TEST_F(RatePanelTest, AnIntervalWithoutGrowthEmptiesTheWindowAndIdles) {
-    panel->ActivityStarted();
+    meter.Start();
     Tick(1000);
     Tick(4000);
     EXPECT_EQ(panel->Title(), "Sending");
@@ -93,7 +52,7 @@ TEST_F(RatePanelTest, AnIntervalWithoutGrowthEmptiesTheWindowAndIdles) {
     const int shown = panel->Position();
     EXPECT_GT(shown, 0);
     Tick(4000);
-    EXPECT_EQ(panel->averagerate(), 0);
+    EXPECT_EQ(meter.averagerate(), 0);
     EXPECT_EQ(panel->Title(), "Sent");
     EXPECT_EQ(panel->TitleColor(), 16711680) << "the assigned colour";
     EXPECT_EQ(panel->ValueColor(), 0);
@@ -101,7 +60,7 @@ TEST_F(RatePanelTest, AnIntervalWithoutGrowthEmptiesTheWindowAndIdles) {
 }
 
 TEST_F(RatePanelTest, StepsCloseAFractionOfTheGap) {
-    panel->ActivityStarted();
+    meter.Start();
     panel->setstepdivisor(30);
     Tick(1000);
     const int before = panel->Position();
@@ -115,7 +74,7 @@ TEST_F(RatePanelTest, StepsCloseAFractionOfTheGap) {
 }
 
 TEST_F(RatePanelTest, SmallGapMovesByOne) {
-    panel->ActivityStarted();
+    meter.Start();
     panel->setstepdivisor(30);
     Tick(1000);
     Tick(1006);
@@ -125,65 +84,42 @@ TEST_F(RatePanelTest, SmallGapMovesByOne) {
     EXPECT_EQ(panel->Position(), 6);
 }
 
-TEST_F(RatePanelTest, CountsBeyondThirtyTwoBitsKeepTheirRate) {
-    panel->ActivityStarted();
-    Tick(3'000'000'000);
-    Tick(3'000'002'000);
-    EXPECT_EQ(panel->averagerate(), 2000);
-    EXPECT_EQ(panel->ReadCounter(), 3'000'002'000);
-}
-
 TEST_F(RatePanelTest, NoCounterStaysAtZero) {
     counters.sent = -1;
-    panel->ActivityStarted();
+    meter.Start();
     Tick(-1);
     Tick(-1);
-    EXPECT_EQ(panel->averagerate(), 0);
-    EXPECT_LE(panel->lastintervalbytes(), 0);
+    EXPECT_EQ(meter.averagerate(), 0);
+    EXPECT_LE(meter.lastintervalbytes(), 0);
     EXPECT_EQ(panel->Value(), "0B/sec");
     EXPECT_EQ(panel->Title(), "Sent");
 }
 
-TEST_F(RatePanelTest, StoppingEndsTheRateAtTheNextSample) {
-    panel->ActivityStarted();
-    Tick(1000);
-    Tick(5000);
-    panel->ActivityStopped();
-    EXPECT_EQ(counters.stops, 1);
-    EXPECT_EQ(panel->ReadCounter(), -1);
-    Tick(9000);
-    EXPECT_EQ(panel->averagerate(), 0);
-    EXPECT_LT(panel->lastintervalbytes(), 0);
-    panel->ActivityStopped();
-    EXPECT_EQ(counters.stops, 1) << "stopping twice does nothing";
-}
-
 // At rest once stopped, sampled since and shown at 0; a tick then changes nothing.
 TEST_F(RatePanelTest, RestsOnceStoppedSampledAndShownAtItsTarget) {
-    EXPECT_FALSE(panel->Resting()) << "not sampled yet";
+    EXPECT_FALSE(Resting()) << "not sampled yet";
     panel->setstepdivisor(30);
-    panel->ActivityStarted();
+    meter.Start();
     Tick(1000);
     Tick(31000);
     Tick(61000);
-    EXPECT_FALSE(panel->Resting());
-    panel->ActivityStopped();
+    EXPECT_FALSE(Resting());
+    meter.Stop();
     int ticks = 0;
-    for (; !panel->Resting() && ticks < 1000; ++ticks) {
+    for (; !Resting() && ticks < 1000; ++ticks) {
         counters.sent += 500; // a stopped counter is not read
-        clock.AdvanceSeconds(ticks % 30 == 0 ? 1 : 0);
-        panel->Animate();
+        Frame(ticks % 30 == 0 ? 1 : 0);
     }
     EXPECT_GT(ticks, 90) << "the shown rate falls to 0 first, by steps";
     EXPECT_EQ(panel->Position(), 0);
     const std::string value = panel->Value();
-    const std::int64_t interval = panel->lastintervalbytes();
+    const std::int64_t interval = meter.lastintervalbytes();
     Tick(99000, 5);
-    EXPECT_TRUE(panel->Resting());
+    EXPECT_TRUE(Resting());
     EXPECT_EQ(panel->Position(), 0);
     EXPECT_EQ(panel->Value(), value);
-    EXPECT_EQ(panel->lastintervalbytes(), interval);
-    EXPECT_EQ(panel->averagerate(), 0);
+    EXPECT_EQ(meter.lastintervalbytes(), interval);
+    EXPECT_EQ(meter.averagerate(), 0);
 }
 
 // The value is the shown rate with its digits in groups of three.
@@ -204,14 +140,16 @@ TEST_F(RatePanelTest, ValueGroupsTheDigitsOfTheShownRate) {
 }
 
 TEST_F(RatePanelTest, NotActiveBeforeLoading) {
-    trasreceivesizepanel receive(&owner, test::Setup(folder), counters, clock);
+    trasreceivesizepanel receive(&owner, test::Setup(folder));
+    RateMeter receivemeter(counters, TrafficDirection::Receive);
     receive.Setdisplaymode(1); // as the layout sets it: titles, not amounts
     counters.received = 0;
-    receive.ActivityStarted();
+    receivemeter.Start();
     counters.received = 500;
-    clock.AdvanceSecond();
+    ASSERT_TRUE(receivemeter.Poll(now + 1));
+    receive.SetReading(receivemeter.Reading());
     receive.Animate();
-    EXPECT_GT(receive.lastintervalbytes(), 0);
+    EXPECT_GT(receivemeter.lastintervalbytes(), 0);
     EXPECT_EQ(receive.Title(), "Received");
     receive.Loaded();
     receive.Paint();
@@ -220,7 +158,7 @@ TEST_F(RatePanelTest, NotActiveBeforeLoading) {
 
 TEST_F(RatePanelTest, ValueIsTheRateInEveryModeAndTheTitleRowMayShowTheAmount) {
     counters.sent = 1000; // what the link had counted before this connection
-    panel->ActivityStarted();
+    meter.Start();
     Tick(1000);
     Tick(1000 + 1'500'000);
     for (int mode : {0, 1, 2}) {
@@ -248,16 +186,13 @@ TEST(ShortAmount, UnitsOfOneThousandTwentyFour) {
 TEST(RatePanelMode, TheSendPanelKeepsItsModeAndTheReceivePanelDoesNot) {
     test::TempFolder folder;
     test::SeeThroughOwner owner;
-    ManualClock clock;
-    FakeCounters counters;
     const auto& designs = MainWindowPanels();
     auto make = [&](bool send) -> std::unique_ptr<trassizepanel> {
         std::unique_ptr<trassizepanel> p;
         if (send) {
-            p = std::make_unique<trassendsizepanel>(&owner, test::Setup(folder), counters, clock);
+            p = std::make_unique<trassendsizepanel>(&owner, test::Setup(folder));
         } else {
-            p = std::make_unique<trasreceivesizepanel>(&owner, test::Setup(folder), counters,
-                                                       clock);
+            p = std::make_unique<trasreceivesizepanel>(&owner, test::Setup(folder));
         }
         ApplyDesign(*p, designs[send ? 5 : 4]);
         p->Loaded();

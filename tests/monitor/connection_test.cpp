@@ -212,7 +212,7 @@ TEST_F(ConnectionTest, NoFlowReconnectPlaysTheSoundButStartsNoProgramAgain) {
     ConnectAndWait();
     EXPECT_EQ(std::count(events.begin(), events.end(), "program " + program), 1);
     events.clear();
-    view.rate = {0, 0};
+    flowline->flow = 0;
     Seconds(29);
     EXPECT_TRUE(TracesStartingWith("{Zimo} - Execute Auto Reconnect").empty());
     EXPECT_EQ(TracesStartingWith("{Zimo} - Enter No Flow State").size(), 1u);
@@ -228,7 +228,7 @@ TEST_F(ConnectionTest, NoFlowStateIsNeverAnnouncedWithoutAnOperation) {
     AddService(PlainService);
     Boot();
     ConnectAndWait();
-    view.rate = {0, 0};
+    flowline->flow = 0;
     Seconds(5);
     EXPECT_TRUE(TracesStartingWith("{Zimo} - Enter No Flow State").empty());
 }
@@ -238,15 +238,16 @@ TEST_F(ConnectionTest, LowFlowSoundFromTheTenthLowTickOn) {
     Boot();
     core->settings.wavefileatlowflow = "beep";
     ConnectAndWait();
+    Second(); // the first sample after the start has no reading of this connection before it
     events.clear();
-    view.rate = {100, 3071};
+    flowline->flow = 3071;
     Seconds(9);
     EXPECT_EQ(std::count(events.begin(), events.end(), "beep"), 0);
     Second();
     EXPECT_EQ(std::count(events.begin(), events.end(), "beep"), 1);
     Second();
     EXPECT_EQ(std::count(events.begin(), events.end(), "beep"), 2);
-    view.rate = {100, 3072};
+    flowline->flow = 3072;
     Second();
     EXPECT_EQ(std::count(events.begin(), events.end(), "beep"), 2);
 }
@@ -311,6 +312,11 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RatePanelSpaceTest, ::testing::Values(true, fa
 TEST_F(ConnectionTest, PanelTimerRestsWhileNothingMovesAndItsTicksStillCount) {
     AddService(PlainService);
     Boot();
+    // The meters rest once two samples of the closed line have been taken.
+    for (int i = 0; i < 2; ++i) {
+        clock.AdvanceSecond();
+        core->PanelTick();
+    }
     struct Case {
         const char* name;
         bool resting;
@@ -320,7 +326,7 @@ TEST_F(ConnectionTest, PanelTimerRestsWhileNothingMovesAndItsTicksStillCount) {
     for (const Case& c : {Case{"moving", false, false, false}, Case{"shown", true, true, false},
                           Case{"at rest", true, false, true}}) {
         SCOPED_TRACE(c.name);
-        view.resting = c.resting;
+        view.attarget = c.resting;
         view.visible[Panel::rasreceivesize] = c.ratepanelshown;
         core->PanelTick();
         EXPECT_EQ(core->panelcontroltimer().isActive(), !c.stops);
@@ -336,7 +342,7 @@ TEST_F(ConnectionTest, PanelTimerRestsWhileNothingMovesAndItsTicksStillCount) {
 
     const int animations = view.animations;
     core->ConnectCommand();
-    ASSERT_TRUE(WaitFor([this] { return view.rateactive; }));
+    ASSERT_TRUE(WaitFor([this] { return core->linestate == LineConnected; }));
     EXPECT_TRUE(core->panelcontroltimer().isActive());
     EXPECT_EQ(view.animations, animations + 1) << "the tick that brings the sample time up";
     core->PanelTick();

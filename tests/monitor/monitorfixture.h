@@ -11,6 +11,7 @@
 #include "dialup/simulatedline.h"
 #include "monitor/monitorcore.h"
 #include "platform/manualclock.h"
+#include "tests/support/forwardingline.h"
 #include "tests/support/qtwait.h"
 #include "tests/support/tempfolder.h"
 
@@ -46,12 +47,10 @@ public:
     void SetPanelVisible(Panel p, bool v) override { visible[p] = v; }
     std::uint32_t StatusTitleColor() const override { return statuscolor; }
     void SetStatusTitleColor(std::uint32_t c) override { statuscolor = c; }
-    void StartRateActivity() override { rateactive = true; }
-    void StopRateActivity() override { rateactive = false; }
-    ReceiveRate ReceivePanelRate() const override { return rate; }
+    void SetRateReading(Panel p, const RateReading& r) override { readings[p] = r; }
     void SetRateStepDivisor(int d) override { stepdivisor = d; }
     void AnimateRatePanels() override { ++animations; }
-    bool RatePanelsResting() const override { return resting; }
+    bool RatePanelsAtTarget() const override { return attarget; }
     ClientSize WindowClientSize() const override { return client; }
     void SetWindowClientSize(ClientSize s) override { client = s; }
     // Where the layout puts the status panel, the last of the visible ones.
@@ -73,11 +72,10 @@ public:
     std::map<Panel, bool> visible;
     std::vector<std::string> statuses;
     std::uint32_t statuscolor = 0x000000;
-    bool rateactive = false;
-    ReceiveRate rate{5000, 5000};
+    std::map<Panel, RateReading> readings;
     int stepdivisor = 0;
     int animations = 0;
-    bool resting = false;
+    bool attarget = false;
     ClientSize client{373, 32};
     const MonitorSettings* settings = nullptr; // the monitor's, for its layout
     int settingschanges = 0;
@@ -136,6 +134,23 @@ private:
     ManualClock& clock_;
 };
 
+// The simulated line with byte counters the test sets: `flow` bytes arrive in each
+// second of the fixture, in both directions.
+class FlowLine final : public ForwardingLine, private TrafficCounters {
+public:
+    explicit FlowLine(SimulatedLine& line) : ForwardingLine(line) {}
+    TrafficCounters& Traffic() override { return *this; }
+
+    std::int64_t flow = 5000; // bytes a second
+    std::int64_t bytes = 0;
+
+private:
+    void Start() override { line_.Traffic().Start(); }
+    void Stop() override { line_.Traffic().Stop(); }
+    std::int64_t Read(TrafficDirection) const override { return bytes; }
+    std::int64_t ConnectSpeed() const override { return line_.Traffic().ConnectSpeed(); }
+};
+
 // A monitor over the simulated line, a manual clock and a profile folder of its own.
 // Every event that leaves the monitor (trace lines, sounds, programs) goes into one log
 // in the order it happened.
@@ -165,10 +180,11 @@ protected:
     void Boot(SimulatedLineConfig config = {}) {
         config.stepMilliseconds = stepmilliseconds;
         line = std::make_unique<SimulatedLine>(config, clock);
+        flowline = std::make_unique<FlowLine>(*line);
         profile = std::make_unique<tprofiler>("profile_mainform", Folder());
         MonitorPlatform platform{
             monitorclock != nullptr ? *monitorclock : static_cast<const Clock&>(clock),
-            dial != nullptr ? *dial : static_cast<DialLayer&>(*line),
+            dial != nullptr ? *dial : static_cast<DialLayer&>(*flowline),
             sound,
             power,
             [this](const std::string& path) {
@@ -223,6 +239,9 @@ protected:
     // timers would run them.
     void Second() {
         clock.AdvanceSecond();
+        if (flowline != nullptr) {
+            flowline->bytes += flowline->flow;
+        }
         if (core->connectedtimer().isActive()) {
             core->ConnectedTick();
         }
@@ -262,7 +281,8 @@ protected:
     RecordingSound sound{events};
     RecordingPower power;
     std::unique_ptr<SimulatedLine> line;
-    DialLayer* dial = nullptr; // the monitor's dial layer when not the simulated line
+    std::unique_ptr<FlowLine> flowline; // the monitor's dial layer unless `dial` is set
+    DialLayer* dial = nullptr;          // the monitor's dial layer when not the simulated line
     std::unique_ptr<tprofiler> profile;
     std::unique_ptr<MonitorCore> core;
     int waitsteps = 0;
