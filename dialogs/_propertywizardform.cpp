@@ -245,7 +245,7 @@ void Tpropertywizardform::BuildSettingPages() {
         QComboBox* box = selectors_.at(m.selector);
         // The user's pick only: setting the box from the main window must not store.
         QObject::connect(box, &QComboBox::activated, this, [this, &m](int item) {
-            main_.setintegersetting(m.key, m.stored(item));
+            main_.setintegersetting(m.setting, m.stored(item));
             if (m.command != nullptr) {
                 main_.runcommand(m.command);
             }
@@ -385,7 +385,7 @@ void Tpropertywizardform::BuildLookPages() {
 
 void Tpropertywizardform::ShowSettings() {
     for (const tsettingmapping& m : SettingMappings()) {
-        selectors_.at(m.selector)->setCurrentIndex(m.shown(main_.integersetting(m.key)));
+        selectors_.at(m.selector)->setCurrentIndex(m.shown(main_.integersetting(m.setting)));
     }
     const tgaugepanel& status = main_.gaugepanel("statuspanel");
     selectors_.at("gaugevisiblecbox")->setCurrentIndex(status.GaugeVisible() ? 1 : 0);
@@ -400,7 +400,7 @@ void Tpropertywizardform::ShowSettings() {
 void Tpropertywizardform::ShowPanelChecks() {
     initializing_ = true;
     for (const auto& [box, panel] : panelchecks_) {
-        const bool shown = panel.empty() ? main_.integersetting("rasratepanelvisible") != 0
+        const bool shown = panel.empty() ? main_.integersetting(Setting::rasratepanelvisible) != 0
                                          : !main_.gaugepanel(panel).isHidden();
         if (box->isChecked() != shown) {
             box->setChecked(shown);
@@ -413,7 +413,7 @@ void Tpropertywizardform::ShowPanelChecks() {
 void Tpropertywizardform::PanelCheckClicked(QCheckBox* box, bool checked) {
     const std::string& panel = panelchecks_.at(box);
     if (panel.empty()) {
-        main_.setintegersetting("rasratepanelvisible", checked ? 1 : 0);
+        main_.setintegersetting(Setting::rasratepanelvisible, checked ? 1 : 0);
     } else {
         main_.gaugepanel(panel).setVisible(checked);
     }

@@ -257,7 +257,7 @@ TEST_F(MainformTest, CtrlROpensThePropertyWizardOverTheRunningMonitor) {
         QComboBox* rates = w.selector("lowflowcautionlimitratecbox");
         rates->setCurrentIndex(4);
         emit rates->activated(4);
-        EXPECT_EQ(form->core().settings.lowflowcautionlimitrate, 4096);
+        EXPECT_EQ(form->core().settings().lowflowcautionlimitrate, 4096);
     });
     QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
     ASSERT_TRUE(seen);
@@ -283,7 +283,7 @@ TEST_F(MainformTest, CtrlEOpensTheEventWizardAndWhatIsTypedIsSaved) {
         QTreeWidgetItem* programs = w.eventlist->rootnode()->child(1);
         w.eventlist->setCurrentItem(programs->child(2)); // 接続時2
         QTest::keyClicks(w.executeelementedit, "/bin/true");
-        EXPECT_EQ(form->core().settings.executablefileatconnected[2], "/bin/true");
+        EXPECT_EQ(form->core().settings().executablefileatconnected[2], "/bin/true");
     });
     QTest::keyClick(form.get(), Qt::Key_E, Qt::ControlModifier);
     ASSERT_TRUE(seen);
@@ -348,7 +348,7 @@ TEST_F(MainformTest, TheSaveAtTheEndOfAConnectionHoldsItsTotals) {
     form->core().SystemTick();
     ASSERT_EQ(form->core().linestate, LineClosed);
     const tprofiler saved("profile_mainform", Folder());
-    EXPECT_EQ(saved.readinteger("totalteltime", -1), form->core().settings.totalteltime);
+    EXPECT_EQ(saved.readinteger("totalteltime", -1), form->core().settings().totalteltime);
     EXPECT_GE(saved.readinteger("totalteltime", -1), 200);
     EXPECT_EQ(saved.readinteger("totaltelbill", -1), form->core().telephone.totaltelbill);
     EXPECT_EQ(saved.readinteger("totalproviderbill", -1), form->core().provider.totalproviderbill);
@@ -395,13 +395,13 @@ TEST_F(MainformTest, TheMenuResetsAfterAskingAndKeepsAMonthItCannotLog) {
     Answerer<QMessageBox> answerer([&](QMessageBox& box) { box.button(answer)->click(); },
                                    [](QMessageBox& box) { return box.isModal(); });
     form->action("KNTTN1")->trigger();
-    EXPECT_EQ(form->core().settings.totalteltime, 600);
+    EXPECT_EQ(form->core().settings().totalteltime, 600);
     EXPECT_FALSE(ReadLines(log));
 
     answer = QMessageBox::Ok;
     ASSERT_TRUE(MakeFolders(log)); // the log cannot be read, so it is not rewritten
     form->action("KNTTN1")->trigger();
-    EXPECT_EQ(form->core().settings.totalteltime, 600);
+    EXPECT_EQ(form->core().settings().totalteltime, 600);
     EXPECT_EQ(form->core().telephone.totaltelbill, 40);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find(log), std::string::npos);
@@ -410,7 +410,7 @@ TEST_F(MainformTest, TheMenuResetsAfterAskingAndKeepsAMonthItCannotLog) {
     clock.AdvanceSeconds(MonitorCore::BillLogRetrySeconds);
     form->core().SystemTick(); // the waiting line goes in with the next try
     EXPECT_EQ(ReadLines(log), (Lines{"2026/12/14,teltime,0:10:00,40"}));
-    EXPECT_EQ(form->core().settings.totalteltime, 0);
+    EXPECT_EQ(form->core().settings().totalteltime, 0);
     EXPECT_EQ(form->PanelValue(Panel::totalteltime).substr(0, 1), "0");
     EXPECT_EQ(answerer.answered(), 2);
 }
