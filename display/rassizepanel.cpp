@@ -71,7 +71,7 @@ trassizepanel::trassizepanel(QWidget* owner, const std::string& name, tpanelsetu
     title_ = idletitle_;
 }
 
-void trassizepanel::Setdisplaymode(int mode) {
+void trassizepanel::Setdisplaymode(RateDisplayMode mode) {
     if (mode == displaymode_) {
         return;
     }
@@ -169,9 +169,9 @@ void trassizepanel::Step() {
 
 std::string trassizepanel::AmountText() const {
     switch (displaymode_) {
-    case 0:
+    case RateDisplayMode::TotalBytes:
         return GroupedNumber(transferredbytes()) + "B";
-    case 2:
+    case RateDisplayMode::ShortTotal:
         return ShortAmount(transferredbytes());
     default:
         return {};
@@ -206,13 +206,14 @@ trassendsizepanel::trassendsizepanel(QWidget* owner, tpanelsetup setup, TrafficC
 
 trassendsizepanel::~trassendsizepanel() {
     if (Profile() != nullptr) {
-        Profile()->writeinteger("displaymode", displaymode_);
+        Profile()->writeinteger("displaymode", static_cast<int>(displaymode_));
     }
 }
 
 void trassendsizepanel::Loaded() {
     tgaugepanel::Loaded();
-    Setdisplaymode(Profile()->readinteger("displaymode", 1));
+    Setdisplaymode(static_cast<RateDisplayMode>(
+        Profile()->readinteger("displaymode", static_cast<int>(RateDisplayMode::Title))));
 }
 
 trasreceivesizepanel::trasreceivesizepanel(QWidget* owner, tpanelsetup setup,

@@ -149,15 +149,15 @@ void Tmainform::BuildMenu() {
         c.SetVertical(!c.settings().vertical);
         c.DefaultSizing();
     })->setCheckable(true);
-    AddCommand(menu_, "transparentbackgroundbutton", "バックパネル透過(&A)", [this] {
-        ToggleTransparency(0);
-    })->setCheckable(true);
-    AddCommand(menu_, "transparentforegroundbutton", "フォアグラウンド透過(&O)", [this] {
-        ToggleTransparency(1);
-    })->setCheckable(true);
-    AddCommand(menu_, "transparentbackgroundhalftonebutton", "ハーフトーン(&H)", [this] {
-        ToggleTransparency(2);
-    })->setCheckable(true);
+    const std::pair<PanelTransparency, const char*> transparencyItems[] = {
+        {PanelTransparency::Background, "バックパネル透過(&A)"},
+        {PanelTransparency::Foreground, "フォアグラウンド透過(&O)"},
+        {PanelTransparency::BackgroundHalftone, "ハーフトーン(&H)"}};
+    for (const auto& [which, text] : transparencyItems) {
+        AddCommand(menu_, TransparencyMenuItem(which), text, [this, which] {
+            ToggleTransparency(which);
+        })->setCheckable(true);
+    }
     menu_.addSeparator()->setObjectName("N1");
     AddCommand(menu_, "KH1", "ヘルプ(&H)...", [this] { ShowHelp(); });
     AddCommand(menu_, "KV1", "バージョン情報(&V)...", [this] {
@@ -190,10 +190,9 @@ void Tmainform::PopupRefresh() {
     action("autoconnectbutton")->setChecked(core_->settings().autoconnect);
     action("verticalbutton")->setChecked(core_->settings().vertical);
     const tgaugepanel& first = *panels_.at(Panel::currentteltime);
-    action("transparentbackgroundbutton")->setChecked(first.TransparentBackground());
-    action("transparentforegroundbutton")->setChecked(first.TransparentForeground());
-    action("transparentbackgroundhalftonebutton")
-        ->setChecked(first.TransparentBackgroundHalftone());
+    for (const PanelTransparency which : PanelTransparencies) {
+        action(TransparencyMenuItem(which))->setChecked(Transparency(first, which));
+    }
     action("stayontopbutton")->setChecked(stayontop());
     action("lockmovebutton")->setChecked(lockmove());
     action("hidebutton")->setChecked(windowhidden());
@@ -228,28 +227,19 @@ void Tmainform::Align(const char* edge) {
     move(to); // the program may place the window even while the user may not move it
 }
 
-void Tmainform::ToggleTransparency(int which) {
-    const tgaugepanel& first = *panels_.at(Panel::currentteltime);
-    const bool current = which == 0   ? first.TransparentBackground()
-                         : which == 1 ? first.TransparentForeground()
-                                      : first.TransparentBackgroundHalftone();
+void Tmainform::ToggleTransparency(PanelTransparency which) {
+    const bool current = Transparency(*panels_.at(Panel::currentteltime), which);
     for (const Panel p : LayoutOrder) {
-        tgaugepanel& panel = *panels_.at(p);
-        if (which == 0) {
-            panel.SetTransparentBackground(!current);
-        } else if (which == 1) {
-            panel.SetTransparentForeground(!current);
-        } else {
-            panel.SetTransparentBackgroundHalftone(!current);
-        }
+        SetTransparency(*panels_.at(p), which, !current);
     }
 }
 
 void Tmainform::CycleRateDisplayMode() {
-    int m = ReceivePanel().displaymode() + 1;
-    if (m > 2) {
-        m = 0;
-    }
+    // A stored value beyond the named ones steps on from where it is.
+    const int next = static_cast<int>(ReceivePanel().displaymode()) + 1;
+    const RateDisplayMode m = next > static_cast<int>(RateDisplayMode::ShortTotal)
+                                  ? RateDisplayMode::TotalBytes
+                                  : static_cast<RateDisplayMode>(next);
     SendPanel().Setdisplaymode(m);
     ReceivePanel().Setdisplaymode(m);
 }

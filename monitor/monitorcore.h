@@ -111,7 +111,7 @@ public:
     std::function<void()> settingssaverequested;
 
     // The monitor's fields.
-    int linestate = LineClosed;
+    LineState linestate = LineClosed;
     bool wantconnection = false;
     bool reconnecting = false;
     std::int64_t dialstarttime = 0;

@@ -417,6 +417,40 @@ TEST_F(MainformTest, TheMenuResetsAfterAskingAndKeepsAMonthItCannotLog) {
 
 // Peers post to the published id, so turning stay-on-top on and off must keep the
 // native window that was published.
+// The menu's own commands change the monitor through its setters, and its checks show
+// the result the next time it opens.
+TEST_F(MainformTest, MenuCommandsChangeWhatTheirChecksShow) {
+    Open();
+    const bool foreground = form->panel(Panel::status).TransparentForeground();
+    form->action("noflowoperationtype2button")->trigger();
+    form->action("autoconnectbutton")->trigger();
+    form->action("transparentforegroundbutton")->trigger();
+    form->PopupRefresh();
+    EXPECT_EQ(form->core().settings().noflowoperationtype, NoFlowOperation::Disconnect);
+    for (const std::string item : {"0", "1", "2"}) {
+        EXPECT_EQ(form->action("noflowoperationtype" + item + "button")->isChecked(), item == "2")
+            << item;
+    }
+    EXPECT_TRUE(form->core().settings().autoconnect);
+    EXPECT_TRUE(form->action("autoconnectbutton")->isChecked());
+    EXPECT_FALSE(form->action("autodisconnectbutton")->isChecked());
+    for (const Panel p : LayoutOrder) {
+        EXPECT_NE(form->panel(p).TransparentForeground(), foreground);
+    }
+    EXPECT_NE(form->action("transparentforegroundbutton")->isChecked(), foreground);
+
+    // The two rate panels step through their three modes together.
+    auto& send = dynamic_cast<trassizepanel&>(form->panel(Panel::rassendsize));
+    auto& receive = dynamic_cast<trassizepanel&>(form->panel(Panel::rasreceivesize));
+    ASSERT_EQ(receive.displaymode(), RateDisplayMode::Title);
+    for (const RateDisplayMode mode :
+         {RateDisplayMode::ShortTotal, RateDisplayMode::TotalBytes, RateDisplayMode::Title}) {
+        form->action("changeraspaneldisplaymodebutton")->trigger();
+        EXPECT_EQ(send.displaymode(), mode);
+        EXPECT_EQ(receive.displaymode(), mode);
+    }
+}
+
 TEST_F(MainformTest, StayOnTopKeepsThePublishedWindow) {
     Open();
     const WId id = form->winId();
