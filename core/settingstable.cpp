@@ -120,13 +120,14 @@ template <typename Settings> auto& TextOf(Settings& s, Setting id) {
 } // namespace
 
 StoredSettings::StoredSettings() {
+    StoredSettings& s = *this;
     for (const SettingEntry& e : Table) {
         if (const auto* m = MemberOf<int S::*>(e)) {
-            this->** m = e.fallback;
+            s.*(*m) = e.fallback;
         } else if (const auto* b = MemberOf<bool S::*>(e)) {
-            this->** b = e.fallback != 0;
+            s.*(*b) = e.fallback != 0;
         } else if (const auto* c = MemberOf<NoFlowOperation S::*>(e)) {
-            this->** c = static_cast<NoFlowOperation>(e.fallback);
+            s.*(*c) = static_cast<NoFlowOperation>(e.fallback);
         }
     }
 }

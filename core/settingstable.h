@@ -112,7 +112,7 @@ struct SettingEntry {
     const char* key;
     SettingKind kind;
     SettingMember member;
-    int fallback = 0; // the default of numbers, choices and flags
+    int fallback = 0; // the default of numbers, choices, flags and the check's year
     int index = 0;    // the element of a list of texts
 };
 
