@@ -29,17 +29,17 @@ constexpr const char* ProgramCategory = "外部プログラム実行";
 
 // In the order of the tree; each category's events follow one another.
 constexpr std::array<teventitem, 11> EventItems{{
-    {SoundCategory, "接続時", "wavefileatconnected", teventkind::sound},
-    {SoundCategory, "切断時", "wavefileatdisconnected", teventkind::sound},
-    {SoundCategory, "フロー低下時", "wavefileatlowflow", teventkind::sound},
-    {ProgramCategory, "接続時0", "executablefileatconnected0", teventkind::program},
-    {ProgramCategory, "接続時1", "executablefileatconnected1", teventkind::program},
-    {ProgramCategory, "接続時2", "executablefileatconnected2", teventkind::program},
-    {ProgramCategory, "接続時3", "executablefileatconnected3", teventkind::program},
-    {ProgramCategory, "切断時0", "executablefileatdisconnected0", teventkind::program},
-    {ProgramCategory, "切断時1", "executablefileatdisconnected1", teventkind::program},
-    {ProgramCategory, "切断時2", "executablefileatdisconnected2", teventkind::program},
-    {ProgramCategory, "切断時3", "executablefileatdisconnected3", teventkind::program},
+    {SoundCategory, "接続時", Setting::wavefileatconnected, teventkind::sound},
+    {SoundCategory, "切断時", Setting::wavefileatdisconnected, teventkind::sound},
+    {SoundCategory, "フロー低下時", Setting::wavefileatlowflow, teventkind::sound},
+    {ProgramCategory, "接続時0", Setting::executablefileatconnected0, teventkind::program},
+    {ProgramCategory, "接続時1", Setting::executablefileatconnected1, teventkind::program},
+    {ProgramCategory, "接続時2", Setting::executablefileatconnected2, teventkind::program},
+    {ProgramCategory, "接続時3", Setting::executablefileatconnected3, teventkind::program},
+    {ProgramCategory, "切断時0", Setting::executablefileatdisconnected0, teventkind::program},
+    {ProgramCategory, "切断時1", Setting::executablefileatdisconnected1, teventkind::program},
+    {ProgramCategory, "切断時2", Setting::executablefileatdisconnected2, teventkind::program},
+    {ProgramCategory, "切断時3", Setting::executablefileatdisconnected3, teventkind::program},
 }};
 
 QString U(const char* text) {
@@ -161,13 +161,13 @@ void Teventwizardform::SelectionChanged() {
     }
     // Away from an event the edit keeps the last value it showed.
     if (event != nullptr) {
-        ShowElement(main_.textsetting(event->key));
+        ShowElement(main_.textsetting(event->setting));
     }
 }
 
 void Teventwizardform::ElementEdited() {
     if (const teventitem* event = selectedevent()) {
-        main_.settextsetting(event->key, executeelementedit->text().toStdString());
+        main_.settextsetting(event->setting, executeelementedit->text().toStdString());
     }
 }
 

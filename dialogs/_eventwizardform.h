@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/settingstable.h"
 #include "dialogs/wizardform.h"
 
 class QLabel;
@@ -20,7 +21,7 @@ enum class teventkind { sound, program };
 struct teventitem {
     const char* category; // the text of the event's parent node
     const char* title;    // the text of the event's node
-    const char* key;      // the main window's settings key
+    Setting setting;      // where the main window keeps what it runs
     teventkind kind;
 };
 

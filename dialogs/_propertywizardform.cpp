@@ -32,11 +32,11 @@ constexpr const char* PanelNodes[] = {
     "現電話回線接続時間", "現プロバイダ接続時間", "月電話回線接続時間", "月プロバイダ接続時間",
     "送信レート",         "受信レート",           "ステータス"};
 
-constexpr const char* TransparencySelectors[] = {
-    "transparentbackgroundcbox", "transparentforegroundcbox", "transparentbackgroundhalftonecbox"};
-constexpr const char* TransparencyMenuItems[] = {"transparentbackgroundbutton",
-                                                 "transparentforegroundbutton",
-                                                 "transparentbackgroundhalftonebutton"};
+const char* TransparencySelector(PanelTransparency which) {
+    constexpr const char* selectors[] = {"transparentbackgroundcbox", "transparentforegroundcbox",
+                                         "transparentbackgroundhalftonecbox"};
+    return selectors[static_cast<int>(which)];
+}
 
 std::vector<std::string> Items(std::initializer_list<const char*> texts) {
     return {texts.begin(), texts.end()};
@@ -56,12 +56,6 @@ std::vector<std::string> Seconds(const char* unit, const char* none = nullptr) {
         items.push_back(text + unit);
     }
     return items;
-}
-
-bool Transparency(const tgaugepanel& p, int which) {
-    return which == 0   ? p.TransparentBackground()
-           : which == 1 ? p.TransparentForeground()
-                        : p.TransparentBackgroundHalftone();
 }
 
 QLabel* Caption(QWidget* parent, const char* text, QWidget* buddy = nullptr) {
@@ -245,7 +239,7 @@ void Tpropertywizardform::BuildSettingPages() {
         QComboBox* box = selectors_.at(m.selector);
         // The user's pick only: setting the box from the main window must not store.
         QObject::connect(box, &QComboBox::activated, this, [this, &m](int item) {
-            main_.setintegersetting(m.key, m.stored(item));
+            main_.setintegersetting(m.setting, m.stored(item));
             if (m.command != nullptr) {
                 main_.runcommand(m.command);
             }
@@ -355,8 +349,8 @@ void Tpropertywizardform::BuildLookPages() {
     samples->setColumnStretch(3, 1);
     transparency.layout()->addLayout(samples);
     transparency.stretch();
-    for (int which = 0; which < 3; ++which) {
-        QObject::connect(selectors_.at(TransparencySelectors[which]), &QComboBox::activated, this,
+    for (const PanelTransparency which : PanelTransparencies) {
+        QObject::connect(selectors_.at(TransparencySelector(which)), &QComboBox::activated, this,
                          [this, which](int item) {
                              if (item == 0 || item == 1) {
                                  SetTransparency(which, item == 1);
@@ -385,14 +379,14 @@ void Tpropertywizardform::BuildLookPages() {
 
 void Tpropertywizardform::ShowSettings() {
     for (const tsettingmapping& m : SettingMappings()) {
-        selectors_.at(m.selector)->setCurrentIndex(m.shown(main_.integersetting(m.key)));
+        selectors_.at(m.selector)->setCurrentIndex(m.shown(main_.integersetting(m.setting)));
     }
     const tgaugepanel& status = main_.gaugepanel("statuspanel");
     selectors_.at("gaugevisiblecbox")->setCurrentIndex(status.GaugeVisible() ? 1 : 0);
     selectors_.at("interlacecbox")->setCurrentIndex(status.Interlace() ? 1 : 0);
     const tgaugepanel& first = main_.gaugepanel(PanelNames[0]);
-    for (int which = 0; which < 3; ++which) {
-        selectors_.at(TransparencySelectors[which])
+    for (const PanelTransparency which : PanelTransparencies) {
+        selectors_.at(TransparencySelector(which))
             ->setCurrentIndex(Transparency(first, which) ? 1 : 0);
     }
 }
@@ -400,7 +394,7 @@ void Tpropertywizardform::ShowSettings() {
 void Tpropertywizardform::ShowPanelChecks() {
     initializing_ = true;
     for (const auto& [box, panel] : panelchecks_) {
-        const bool shown = panel.empty() ? main_.integersetting("rasratepanelvisible") != 0
+        const bool shown = panel.empty() ? main_.integersetting(Setting::rasratepanelvisible) != 0
                                          : !main_.gaugepanel(panel).isHidden();
         if (box->isChecked() != shown) {
             box->setChecked(shown);
@@ -413,7 +407,7 @@ void Tpropertywizardform::ShowPanelChecks() {
 void Tpropertywizardform::PanelCheckClicked(QCheckBox* box, bool checked) {
     const std::string& panel = panelchecks_.at(box);
     if (panel.empty()) {
-        main_.setintegersetting("rasratepanelvisible", checked ? 1 : 0);
+        main_.setintegersetting(Setting::rasratepanelvisible, checked ? 1 : 0);
     } else {
         main_.gaugepanel(panel).setVisible(checked);
     }
@@ -423,18 +417,11 @@ void Tpropertywizardform::PanelCheckClicked(QCheckBox* box, bool checked) {
     }
 }
 
-void Tpropertywizardform::SetTransparency(int which, bool value) {
+void Tpropertywizardform::SetTransparency(PanelTransparency which, bool value) {
     for (const char* name : PanelNames) {
-        tgaugepanel& p = main_.gaugepanel(name);
-        if (which == 0) {
-            p.SetTransparentBackground(value);
-        } else if (which == 1) {
-            p.SetTransparentForeground(value);
-        } else {
-            p.SetTransparentBackgroundHalftone(value);
-        }
+        zimo::SetTransparency(main_.gaugepanel(name), which, value);
     }
-    main_.setmenucheck(TransparencyMenuItems[which],
+    main_.setmenucheck(TransparencyMenuItem(which),
                        Transparency(main_.gaugepanel(PanelNames[0]), which));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dialogs/mainwindowaccess.h"
+#include "dialogs/paneltransparency.h"
 #include "dialogs/wizardform.h"
 #include "display/colordialogex.h"
 #include "display/fonts.h"
@@ -68,7 +69,7 @@ private:
     void ChooseColor(tcolorpalettebutton* swatch);
     void ChooseFontOf(tfont& copy);
     void Apply();
-    void SetTransparency(int which, bool value);
+    void SetTransparency(PanelTransparency which, bool value);
 
     tmainwindowaccess& main_;
     std::map<std::string, QComboBox*> selectors_;

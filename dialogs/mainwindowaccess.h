@@ -4,27 +4,29 @@
 #include <string>
 #include <vector>
 
+#include "core/settingstable.h"
+
 namespace zimo {
 
 class servicelist;
 class tgaugepanel;
 
-// What the wizards may do to the main window: read and write its settings by their
-// settings keys, reach its panels by their component names, and run a few of its steps.
-// The main window implements it; a wizard keeps nothing of it between openings.
+// What the wizards may do to the main window: read and write its settings by their names
+// in the settings table, reach its panels by their component names, and run a few of its
+// steps. The main window implements it; a wizard keeps nothing of it between openings.
 class tmainwindowaccess {
 public:
     virtual ~tmainwindowaccess() = default;
 
-    // Integer and true-or-false settings ("autoconnect", "noflowlimitcount", "vertical",
-    // "rasratepanelvisible", "panelcontroltimer_interval", ...); true is 1.
-    virtual int integersetting(const std::string& key) const = 0;
-    // Stores the value; "vertical", "rasratepanelvisible" and "panelcontroltimer_interval"
-    // go through their setters, which apply them at once.
-    virtual void setintegersetting(const std::string& key, int value) = 0;
-    // The event elements ("wavefileatconnected", "executablefileatdisconnected2", ...).
-    virtual std::string textsetting(const std::string& key) const = 0;
-    virtual void settextsetting(const std::string& key, const std::string& value) = 0;
+    // Numbers, choices and true-or-false settings (autoconnect, noflowlimitcount, vertical,
+    // rasratepanelvisible, panelcontroltimerinterval, ...); true is 1.
+    virtual int integersetting(Setting id) const = 0;
+    // Stores the value; vertical, rasratepanelvisible and panelcontroltimerinterval go
+    // through their setters, which apply them at once.
+    virtual void setintegersetting(Setting id, int value) = 0;
+    // The event elements (wavefileatconnected, executablefileatdisconnected2, ...).
+    virtual std::string textsetting(Setting id) const = 0;
+    virtual void settextsetting(Setting id, const std::string& value) = 0;
 
     // "currentteltimepanel" ... "statuspanel".
     virtual tgaugepanel& gaugepanel(const std::string& name) = 0;

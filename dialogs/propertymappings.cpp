@@ -9,24 +9,24 @@ namespace zimo {
 
 namespace {
 
-tsettingmapping Bool(const char* selector, const char* key, const char* command = nullptr) {
-    return {selector, key, [](int v) { return v != 0 ? 1 : 0; },
+tsettingmapping Bool(const char* selector, Setting setting, const char* command = nullptr) {
+    return {selector, setting, [](int v) { return v != 0 ? 1 : 0; },
             [](int item) { return item == 1 ? 1 : 0; }, command};
 }
 
 // The item is the value itself; a value outside the items selects none.
-tsettingmapping Range(const char* selector, const char* key, int last) {
-    return {selector, key, [last](int v) { return v >= 0 && v <= last ? v : -1; },
+tsettingmapping Range(const char* selector, Setting setting, int last) {
+    return {selector, setting, [last](int v) { return v >= 0 && v <= last ? v : -1; },
             [](int item) { return item; }};
 }
 
 // Items standing for the values of a table; a value not in it shows shownelse, an item
 // not in it stores storedelse.
 template <std::size_t N>
-tsettingmapping Table(const char* selector, const char* key, const int (&values)[N], int shownelse,
+tsettingmapping Table(const char* selector, Setting setting, const int (&values)[N], int shownelse,
                       int storedelse) {
     const std::vector<int> table(std::begin(values), std::end(values));
-    return {selector, key,
+    return {selector, setting,
             [table, shownelse](int v) {
                 const auto it = std::find(table.begin(), table.end(), v);
                 return it == table.end() ? shownelse : static_cast<int>(it - table.begin());
@@ -58,20 +58,21 @@ int IntervalOfItem(int item) {
 
 const std::vector<tsettingmapping>& SettingMappings() {
     static const std::vector<tsettingmapping> mappings = {
-        Bool("autoconnectcbox", "autoconnect"),
-        Range("autoconnecttimecbox", "autoconnecttime", 23),
-        Bool("autodisconnectcbox", "autodisconnect"),
-        Range("autodisconnecttimecbox", "autodisconnecttime", 23),
-        Bool("shutdownatautodisconnectcbox", "shutdownatautodisconnect"),
-        Bool("verticalcbox", "vertical", "defaultsizingbutton"),
-        Range("noflowoperationtypecbox", "noflowoperationtype", 2),
-        Table("noflowlimitcountcbox", "noflowlimitcount", NoFlowLimitSeconds, 2, 60),
-        Table("lowflowcautionlimitcountcbox", "lowflowcautionlimitcount", LowFlowLimitSeconds, 0,
-              0),
-        {"lowflowcautionlimitratecbox", "lowflowcautionlimitrate", RateItem, RateOfItem},
-        {"limitrefreshratecbox", "panelcontroltimer_interval", RefreshItem, IntervalOfItem},
-        Range("telresetdaycbox", "telresetday", 31),
-        Range("providerresetdaycbox", "providerresetday", 31),
+        Bool("autoconnectcbox", Setting::autoconnect),
+        Range("autoconnecttimecbox", Setting::autoconnecttime, 23),
+        Bool("autodisconnectcbox", Setting::autodisconnect),
+        Range("autodisconnecttimecbox", Setting::autodisconnecttime, 23),
+        Bool("shutdownatautodisconnectcbox", Setting::shutdownatautodisconnect),
+        Bool("verticalcbox", Setting::vertical, "defaultsizingbutton"),
+        Range("noflowoperationtypecbox", Setting::noflowoperationtype,
+              static_cast<int>(NoFlowOperation::Disconnect)),
+        Table("noflowlimitcountcbox", Setting::noflowlimitcount, NoFlowLimitSeconds, 2, 60),
+        Table("lowflowcautionlimitcountcbox", Setting::lowflowcautionlimitcount,
+              LowFlowLimitSeconds, 0, 0),
+        {"lowflowcautionlimitratecbox", Setting::lowflowcautionlimitrate, RateItem, RateOfItem},
+        {"limitrefreshratecbox", Setting::panelcontroltimerinterval, RefreshItem, IntervalOfItem},
+        Range("telresetdaycbox", Setting::telresetday, 31),
+        Range("providerresetdaycbox", Setting::providerresetday, 31),
     };
     return mappings;
 }

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "core/settingstable.h"
+
 namespace zimo {
 
 // How one selector of the property wizard shows a setting and what picking an item
 // stores: shown(value) is the item to select (-1: none), stored(item) the new value.
 struct tsettingmapping {
     const char* selector;
-    const char* key;
+    Setting setting;
     std::function<int(int value)> shown;
     std::function<int(int item)> stored;
     const char* command = nullptr; // a menu command run after storing

@@ -52,7 +52,7 @@ void ApplyDesign(tgaugepanel& panel, const tpaneldesign& design) {
     panel.SetMaxAutoAdjust(design.maxautoadjust);
     panel.SetVisible(design.visible);
     if (auto* rate = dynamic_cast<trassizepanel*>(&panel)) {
-        rate->Setdisplaymode(1);
+        rate->Setdisplaymode(RateDisplayMode::Title);
     }
     if (!locked) {
         panel.EndUpdate();

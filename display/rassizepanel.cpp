@@ -66,7 +66,7 @@ trassizepanel::trassizepanel(QWidget* owner, const std::string& name, tpanelsetu
     title_ = idletitle_;
 }
 
-void trassizepanel::Setdisplaymode(int mode) {
+void trassizepanel::Setdisplaymode(RateDisplayMode mode) {
     if (mode == displaymode_) {
         return;
     }
@@ -104,9 +104,9 @@ void trassizepanel::Step() {
 
 std::string trassizepanel::AmountText() const {
     switch (displaymode_) {
-    case 0:
+    case RateDisplayMode::TotalBytes:
         return GroupedNumber(reading_.transferredbytes) + "B";
-    case 2:
+    case RateDisplayMode::ShortTotal:
         return ShortAmount(reading_.transferredbytes);
     default:
         return {};
@@ -139,13 +139,14 @@ trassendsizepanel::trassendsizepanel(QWidget* owner, tpanelsetup setup, const st
 
 trassendsizepanel::~trassendsizepanel() {
     if (Profile() != nullptr) {
-        Profile()->writeinteger("displaymode", displaymode_);
+        Profile()->writeinteger("displaymode", static_cast<int>(displaymode_));
     }
 }
 
 void trassendsizepanel::Loaded() {
     tgaugepanel::Loaded();
-    Setdisplaymode(Profile()->readinteger("displaymode", 1));
+    Setdisplaymode(static_cast<RateDisplayMode>(
+        Profile()->readinteger("displaymode", static_cast<int>(RateDisplayMode::Title))));
 }
 
 trasreceivesizepanel::trasreceivesizepanel(QWidget* owner, tpanelsetup setup,

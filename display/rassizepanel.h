@@ -8,6 +8,13 @@
 
 namespace zimo {
 
+// What a rate panel's title row shows; the values are the ones its profile stores.
+enum class RateDisplayMode : int {
+    TotalBytes = 0, // the amount transferred since the connection came up, in bytes
+    Title = 1,      // the title (the layout's)
+    ShortTotal = 2, // the same amount in B, KB, MB or GB
+};
+
 // A gauge panel showing one direction's rate in bytes per second, as its meter hands it
 // at each sample, with the shown value (Position) moving towards it in steps. While the
 // last second showed growth the title changes and title and value turn red.
@@ -27,17 +34,16 @@ public:
     // The monitor's panel-timer ticks of the last second; below 1 counts as 1.
     void setstepdivisor(int ticks) { stepdivisor_ = ticks < 1 ? 1 : ticks; }
 
-    // 1 (the layout's): the title and the rate; 2: the amount transferred since the
-    // connection came up, in B, KB, MB or GB, in the title's row; 0: the same amount in
-    // bytes. The value is the rate in every mode; other values show like 1.
-    int displaymode() const { return displaymode_; }
-    void Setdisplaymode(int mode);
+    // The value is the rate in every mode; a stored value beyond the named ones shows
+    // like Title.
+    RateDisplayMode displaymode() const { return displaymode_; }
+    void Setdisplaymode(RateDisplayMode mode);
 
 protected:
     trassizepanel(QWidget* owner, const std::string& name, tpanelsetup setup,
                   const char* activetitle, const char* idletitle);
 
-    int displaymode_ = 0;
+    RateDisplayMode displaymode_ = RateDisplayMode::TotalBytes;
 
 private:
     template <class T> void Show(T& field, const T& v) {

@@ -27,43 +27,33 @@ void AddPending(std::vector<Field>& f, const std::string& prefix, const PendingB
                    std::to_string(p.closedseconds) + " s " + std::to_string(p.closedyen) + " yen");
 }
 
-// Every setting by name, as text, so two readings compare field by field.
+std::string ValueOf(const MonitorSettings& s, const SettingEntry& e) {
+    switch (e.kind) {
+    case SettingKind::Number:
+    case SettingKind::Choice:
+    case SettingKind::Flag:
+        return std::to_string(IntegerSetting(s, e.id));
+    case SettingKind::Total:
+        return std::to_string(s.*std::get<std::int64_t StoredSettings::*>(e.member));
+    case SettingKind::Text:
+        return TextSetting(s, e.id);
+    case SettingKind::CheckDay:
+    case SettingKind::CheckMonth:
+    case SettingKind::CheckYear:
+        return std::to_string(s.*std::get<int StoredSettings::*>(e.member));
+    case SettingKind::WindowSize:
+        break;
+    }
+    return {};
+}
+
+// Every setting by its key, as text, so two readings compare field by field.
 std::vector<Field> FieldsOf(const MonitorSettings& s) {
     std::vector<Field> f;
-    const auto add = [&f](const char* name, auto value) {
-        f.emplace_back(name, std::to_string(value));
-    };
-    add("currentelementindex", s.currentelementindex);
-    add("autoconnect", s.autoconnect);
-    add("autoconnecttime", s.autoconnecttime);
-    add("autodisconnect", s.autodisconnect);
-    add("autodisconnecttime", s.autodisconnecttime);
-    add("shutdownatautodisconnect", s.shutdownatautodisconnect);
-    add("lowflowcautionlimitcount", s.lowflowcautionlimitcount);
-    add("lowflowcautionlimitrate", s.lowflowcautionlimitrate);
-    add("noflowoperationtype", s.noflowoperationtype);
-    add("noflowlimitcount", s.noflowlimitcount);
-    add("telresetday", s.telresetday);
-    add("providerresetday", s.providerresetday);
-    add("lastday", s.lastday);
-    add("lastmonth", s.lastmonth);
-    add("lastyear", s.lastyear);
-    add("totalteltime", s.totalteltime);
-    add("totalprovidertime", s.totalprovidertime);
-    add("totaltelbill", s.totaltelbill);
-    add("totalproviderbill", s.totalproviderbill);
-    add("panelcontroltimerinterval", s.panelcontroltimerinterval);
-    add("rasratepanelvisible", s.rasratepanelvisible);
-    add("vertical", s.vertical);
-    add("paneldisplaymode", s.paneldisplaymode);
-    f.emplace_back("wavefileatlowflow", s.wavefileatlowflow);
-    f.emplace_back("wavefileatconnected", s.wavefileatconnected);
-    f.emplace_back("wavefileatdisconnected", s.wavefileatdisconnected);
-    for (int i = 0; i < 4; ++i) {
-        f.emplace_back("executablefileatconnected" + std::to_string(i),
-                       s.executablefileatconnected[i]);
-        f.emplace_back("executablefileatdisconnected" + std::to_string(i),
-                       s.executablefileatdisconnected[i]);
+    for (const SettingEntry& e : SettingTable()) {
+        if (e.kind != SettingKind::WindowSize) {
+            f.emplace_back(e.key, ValueOf(s, e));
+        }
     }
     AddPending(f, "pendingtel", s.pendingtel);
     AddPending(f, "pendingprovider", s.pendingprovider);

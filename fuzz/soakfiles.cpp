@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "core/profiler.h"
+#include "core/settingstable.h"
 #include "core/text.h"
 #include "fuzz/billrow.h"
 #include "monitor/monthlyreset.h"
@@ -213,17 +214,17 @@ WriteError RewindLastCheck(const std::string& folder, int thismonth, int thisyea
     if (!profile.readerror().empty()) {
         return profile.readerror();
     }
-    profile.writeinteger("telresetday", 1);
-    profile.writeinteger("providerresetday", 1);
-    profile.writeinteger("lastday", 28);
-    profile.writeinteger("lastmonth", thismonth == 1 ? 12 : thismonth - 1);
-    profile.writeinteger("lastyear", thismonth == 1 ? thisyear - 1 : thisyear);
+    profile.writeinteger(SettingKey(Setting::telresetday), 1);
+    profile.writeinteger(SettingKey(Setting::providerresetday), 1);
+    profile.writeinteger(SettingKey(Setting::lastday), 28);
+    profile.writeinteger(SettingKey(Setting::lastmonth), thismonth == 1 ? 12 : thismonth - 1);
+    profile.writeinteger(SettingKey(Setting::lastyear), thismonth == 1 ? thisyear - 1 : thisyear);
     return profile.save();
 }
 
 bool MonthClosed(const std::string& folder, int thismonth) {
     const tprofiler profile(folder + kProfile, folder);
-    return profile.readinteger("lastmonth", 0) == thismonth;
+    return profile.readinteger(SettingKey(Setting::lastmonth), 0) == thismonth;
 }
 
 } // namespace zimo::fuzz

@@ -86,7 +86,7 @@ void Tmainform::setdefaults() {
     defaulttop = 114;
     const int n = core_->VisiblePanelCount();
     if (n > 0) {
-        const ClientSize size = FirstStartClientSize(n, core_->settings.vertical);
+        const ClientSize size = FirstStartClientSize(n, core_->settings().vertical);
         defaultclientwidth = size.width;
         defaultclientheight = size.height;
     }
@@ -196,8 +196,8 @@ void Tmainform::resizehandling() {
             shown.push_back(panels_.at(p).get());
         }
     }
-    const auto rects =
-        LayoutPanels(static_cast<int>(shown.size()), {width(), height()}, core_->settings.vertical);
+    const auto rects = LayoutPanels(static_cast<int>(shown.size()), {width(), height()},
+                                    core_->settings().vertical);
     for (std::size_t i = 0; i < rects.size(); ++i) {
         shown[i]->setGeometry(rects[i].left, rects[i].top, rects[i].width, rects[i].height);
     }

@@ -8,6 +8,7 @@
 
 #include "core/peermessages.h"
 #include "dialogs/_logform.h"
+#include "dialogs/paneltransparency.h"
 #include "dialogs/versiondialog.h"
 #include "display/gaugepanel.h"
 #include "display/rassizepanel.h"
@@ -110,7 +111,7 @@ private:
     trassizepanel& ReceivePanel() const;
     void ToggleHidden();
     void Align(const char* edge);
-    void ToggleTransparency(int which);
+    void ToggleTransparency(PanelTransparency which);
     void CycleRateDisplayMode();
     void FindIria();
     void ConfirmReset(bool telephone);

@@ -12,6 +12,17 @@
 
 namespace zimo {
 
+namespace {
+
+// The menu item of each no-flow operation, by its stored value.
+const char* NoFlowItemName(NoFlowOperation operation) {
+    constexpr const char* names[] = {"noflowoperationtype0button", "noflowoperationtype1button",
+                                     "noflowoperationtype2button"};
+    return names[static_cast<int>(operation)];
+}
+
+} // namespace
+
 QAction* Tmainform::AddCommand(QMenu& menu, const char* name, const char* caption,
                                std::function<void()> run, const QKeySequence& shortcut) {
     QAction* a = menu.addAction(QString::fromUtf8(caption));
@@ -49,30 +60,28 @@ void Tmainform::BuildMenu() {
         menu_, "disconnectbutton", "切断(&X)", [&c] { c.DisconnectCommand(); },
         QKeySequence("Ctrl+X"));
     AddCommand(menu_, "changepaneldisplaymodebutton", "時間／料金表示切り替え(&S)",
-               [&c] { c.SetPanelDisplayMode(!c.settings.paneldisplaymode); });
+               [&c] { c.SetPanelDisplayMode(!c.settings().paneldisplaymode); });
     AddCommand(menu_, "changeraspaneldisplaymodebutton", "総転送量／転送レート表示切り替え(&W)",
                [this] { CycleRateDisplayMode(); });
 
     QMenu* automatic = menu_.addMenu(QString::fromUtf8("オートオペレーション(&B)..."));
     automatic->setObjectName("KB2");
     AddCommand(*automatic, "autodisconnectbutton", "オートディスコネクト(&B)", [&c] {
-        c.settings.autodisconnect = !c.settings.autodisconnect;
+        c.SetSetting(Setting::autodisconnect, c.settings().autodisconnect ? 0 : 1);
     })->setCheckable(true);
     AddCommand(*automatic, "autoconnectbutton", "オートコネクト(&P)", [&c] {
-        c.settings.autoconnect = !c.settings.autoconnect;
+        c.SetSetting(Setting::autoconnect, c.settings().autoconnect ? 0 : 1);
     })->setCheckable(true);
 
     QMenu* noflow = menu_.addMenu(QString::fromUtf8("ノーフローオペレーション(&J)..."));
     noflow->setObjectName("noflowautoreconnectbutton");
-    const std::pair<const char*, const char*> noflowItems[] = {
-        {"noflowoperationtype1button", "リコネクト(&R)"},
-        {"noflowoperationtype2button", "ディスコネクト(&D)"},
-        {"noflowoperationtype0button", "なし(&N)"}};
-    const int noflowTypes[] = {1, 2, 0};
-    for (int i = 0; i < 3; ++i) {
-        const int type = noflowTypes[i];
-        AddCommand(*noflow, noflowItems[i].first, noflowItems[i].second, [&c, type] {
-            c.settings.noflowoperationtype = type;
+    const std::pair<NoFlowOperation, const char*> noflowItems[] = {
+        {NoFlowOperation::Reconnect, "リコネクト(&R)"},
+        {NoFlowOperation::Disconnect, "ディスコネクト(&D)"},
+        {NoFlowOperation::None, "なし(&N)"}};
+    for (const auto& [operation, text] : noflowItems) {
+        AddCommand(*noflow, NoFlowItemName(operation), text, [&c, operation] {
+            c.SetSetting(Setting::noflowoperationtype, static_cast<int>(operation));
         })->setCheckable(true);
     }
 
@@ -137,18 +146,18 @@ void Tmainform::BuildMenu() {
     AddCommand(*align, "defaultsizingbutton", "全ゲージをデフォルトサイズに戻す(&Z)",
                [&c] { c.DefaultSizing(); });
     AddCommand(menu_, "verticalbutton", "縦に並べる(&F)", [&c] {
-        c.SetVertical(!c.settings.vertical);
+        c.SetVertical(!c.settings().vertical);
         c.DefaultSizing();
     })->setCheckable(true);
-    AddCommand(menu_, "transparentbackgroundbutton", "バックパネル透過(&A)", [this] {
-        ToggleTransparency(0);
-    })->setCheckable(true);
-    AddCommand(menu_, "transparentforegroundbutton", "フォアグラウンド透過(&O)", [this] {
-        ToggleTransparency(1);
-    })->setCheckable(true);
-    AddCommand(menu_, "transparentbackgroundhalftonebutton", "ハーフトーン(&H)", [this] {
-        ToggleTransparency(2);
-    })->setCheckable(true);
+    const std::pair<PanelTransparency, const char*> transparencyItems[] = {
+        {PanelTransparency::Background, "バックパネル透過(&A)"},
+        {PanelTransparency::Foreground, "フォアグラウンド透過(&O)"},
+        {PanelTransparency::BackgroundHalftone, "ハーフトーン(&H)"}};
+    for (const auto& [which, text] : transparencyItems) {
+        AddCommand(menu_, TransparencyMenuItem(which), text, [this, which] {
+            ToggleTransparency(which);
+        })->setCheckable(true);
+    }
     menu_.addSeparator()->setObjectName("N1");
     AddCommand(menu_, "KH1", "ヘルプ(&H)...", [this] { ShowHelp(); });
     AddCommand(menu_, "KV1", "バージョン情報(&V)...", [this] {
@@ -168,22 +177,22 @@ void Tmainform::PopupRefresh() {
                                                     : "ハンドル取得(&G) - [") +
                   (iriahandle_ < 1 ? QString() : QString::number(iriahandle_) + "]"));
     action("sendaltatoiriabutton")->setChecked(sendaltatoiria_);
-    const int type = core_->settings.noflowoperationtype;
-    if (type >= 0 && type <= 2) {
-        for (int t = 0; t <= 2; ++t) {
-            action("noflowoperationtype" + std::to_string(t) + "button")->setChecked(t == type);
+    const NoFlowOperation type = core_->settings().noflowoperationtype;
+    if (type >= NoFlowOperation::None && type <= NoFlowOperation::Disconnect) {
+        for (const NoFlowOperation t :
+             {NoFlowOperation::None, NoFlowOperation::Reconnect, NoFlowOperation::Disconnect}) {
+            action(NoFlowItemName(t))->setChecked(t == type);
         }
     }
     action("connectbutton")->setEnabled(core_->ConnectEnabled());
     action("disconnectbutton")->setEnabled(core_->DisconnectEnabled());
-    action("autodisconnectbutton")->setChecked(core_->settings.autodisconnect);
-    action("autoconnectbutton")->setChecked(core_->settings.autoconnect);
-    action("verticalbutton")->setChecked(core_->settings.vertical);
+    action("autodisconnectbutton")->setChecked(core_->settings().autodisconnect);
+    action("autoconnectbutton")->setChecked(core_->settings().autoconnect);
+    action("verticalbutton")->setChecked(core_->settings().vertical);
     const tgaugepanel& first = *panels_.at(Panel::currentteltime);
-    action("transparentbackgroundbutton")->setChecked(first.TransparentBackground());
-    action("transparentforegroundbutton")->setChecked(first.TransparentForeground());
-    action("transparentbackgroundhalftonebutton")
-        ->setChecked(first.TransparentBackgroundHalftone());
+    for (const PanelTransparency which : PanelTransparencies) {
+        action(TransparencyMenuItem(which))->setChecked(Transparency(first, which));
+    }
     action("stayontopbutton")->setChecked(stayontop());
     action("lockmovebutton")->setChecked(lockmove());
     action("hidebutton")->setChecked(windowhidden());
@@ -218,28 +227,19 @@ void Tmainform::Align(const char* edge) {
     move(to); // the program may place the window even while the user may not move it
 }
 
-void Tmainform::ToggleTransparency(int which) {
-    const tgaugepanel& first = *panels_.at(Panel::currentteltime);
-    const bool current = which == 0   ? first.TransparentBackground()
-                         : which == 1 ? first.TransparentForeground()
-                                      : first.TransparentBackgroundHalftone();
+void Tmainform::ToggleTransparency(PanelTransparency which) {
+    const bool current = Transparency(*panels_.at(Panel::currentteltime), which);
     for (const Panel p : LayoutOrder) {
-        tgaugepanel& panel = *panels_.at(p);
-        if (which == 0) {
-            panel.SetTransparentBackground(!current);
-        } else if (which == 1) {
-            panel.SetTransparentForeground(!current);
-        } else {
-            panel.SetTransparentBackgroundHalftone(!current);
-        }
+        SetTransparency(*panels_.at(p), which, !current);
     }
 }
 
 void Tmainform::CycleRateDisplayMode() {
-    int m = ReceivePanel().displaymode() + 1;
-    if (m > 2) {
-        m = 0;
-    }
+    // A stored value beyond the named ones steps on from where it is.
+    const int next = static_cast<int>(ReceivePanel().displaymode()) + 1;
+    const RateDisplayMode m = next > static_cast<int>(RateDisplayMode::ShortTotal)
+                                  ? RateDisplayMode::TotalBytes
+                                  : static_cast<RateDisplayMode>(next);
     SendPanel().Setdisplaymode(m);
     ReceivePanel().Setdisplaymode(m);
 }

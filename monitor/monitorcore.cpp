@@ -59,19 +59,19 @@ void MonitorCore::Start(const tprofiler& profile) {
     services_.Load();
     ReportUnreadable(platform_.fileproblems, services_.path(), services_.readerror());
     const ClockReading now = ReadClock(platform_.clock);
-    settings = ReadMonitorSettings(profile, now.local.day, now.local.month, platform_.trace);
-    telephone.totaltelbill = settings.totaltelbill;
-    provider.totalproviderbill = settings.totalproviderbill;
-    SelectService(settings.currentelementindex);
-    panelcontroltimer_.setInterval(std::max(1, settings.panelcontroltimerinterval));
+    settings_ = ReadMonitorSettings(profile, now.local.day, now.local.month, platform_.trace);
+    telephone.totaltelbill = settings_.totaltelbill;
+    provider.totalproviderbill = settings_.totalproviderbill;
+    SelectService(settings_.currentelementindex);
+    panelcontroltimer_.setInterval(std::max(1, settings_.panelcontroltimerinterval));
     panelcontroltimer_.start();
     // The setters below compare with the current value, so they start from the defaults.
-    const MonitorSettings stored = settings;
-    settings.rasratepanelvisible = true;
+    const MonitorSettings stored = settings_;
+    settings_.rasratepanelvisible = true;
     SetRasRatePanelVisible(stored.rasratepanelvisible);
-    settings.vertical = false;
+    settings_.vertical = false;
     SetVertical(stored.vertical);
-    settings.paneldisplaymode = false;
+    settings_.paneldisplaymode = false;
     if (stored.paneldisplaymode) {
         SetPanelDisplayMode(true);
     }
@@ -82,19 +82,19 @@ void MonitorCore::Start(const tprofiler& profile) {
 void MonitorCore::SaveSettings(tprofiler& profile) {
     ReportWrite(platform_.fileproblems, services_.path(), services_.Save());
     const LocalDateTime now = platform_.clock.LocalNow();
-    settings.currentelementindex = services_.currentelementindex();
-    settings.totaltelbill = telephone.totaltelbill;
-    settings.totalproviderbill = provider.totalproviderbill;
-    settings.panelcontroltimerinterval = panelcontroltimer_.interval();
+    settings_.currentelementindex = services_.currentelementindex();
+    settings_.totaltelbill = telephone.totaltelbill;
+    settings_.totalproviderbill = provider.totalproviderbill;
+    settings_.panelcontroltimerinterval = panelcontroltimer_.interval();
     const ClientSize client = view_.WindowClientSize();
     StoredClientSize size{false, client.width, client.height};
     if (view_.PanelVisible(Panel::rassendsize)) {
-        const ClientSize space = RatePanelSpace(view_.StatusPanelSize(), settings.vertical);
-        size.writewidth = !settings.vertical;
+        const ClientSize space = RatePanelSpace(view_.StatusPanelSize(), settings_.vertical);
+        size.writewidth = !settings_.vertical;
         size.clientwidth = client.width - space.width;
         size.clientheight = client.height - space.height;
     }
-    WriteMonitorSettings(profile, settings, now.day, now.month, now.year, size);
+    WriteMonitorSettings(profile, settings_, now.day, now.month, now.year, size);
 }
 
 void MonitorCore::Shutdown() {
@@ -141,27 +141,27 @@ void MonitorCore::DisconnectCommand() {
 
 void MonitorCore::SelectService(int index) {
     services_.Select(index, rascontroler_, *this);
-    settings.currentelementindex = services_.currentelementindex();
+    settings_.currentelementindex = services_.currentelementindex();
 }
 
 void MonitorCore::SetPanelDisplayMode(bool charges) {
-    settings.paneldisplaymode = charges;
+    settings_.paneldisplaymode = charges;
     RefreshPanels();
 }
 
 void MonitorCore::SetVertical(bool vertical) {
-    if (vertical == settings.vertical) {
+    if (vertical == settings_.vertical) {
         return;
     }
-    settings.vertical = vertical;
+    settings_.vertical = vertical;
     DefaultSizing();
 }
 
 void MonitorCore::SetRasRatePanelVisible(bool visible) {
-    if (visible == settings.rasratepanelvisible) {
+    if (visible == settings_.rasratepanelvisible) {
         return;
     }
-    settings.rasratepanelvisible = visible;
+    settings_.rasratepanelvisible = visible;
     if (linestate == LineConnected) {
         ShowRatePanels(visible);
     }
@@ -169,8 +169,34 @@ void MonitorCore::SetRasRatePanelVisible(bool visible) {
 
 void MonitorCore::SetPanelTimerInterval(int milliseconds) {
     CountRestingPanelTicks(platform_.clock.MonotonicMilliseconds()); // at their old interval
-    settings.panelcontroltimerinterval = std::max(1, milliseconds);
-    panelcontroltimer_.setInterval(settings.panelcontroltimerinterval);
+    settings_.panelcontroltimerinterval = std::max(1, milliseconds);
+    panelcontroltimer_.setInterval(settings_.panelcontroltimerinterval);
+}
+
+void MonitorCore::SetSetting(Setting id, int value) {
+    switch (id) {
+    case Setting::vertical:
+        SetVertical(value != 0);
+        break;
+    case Setting::rasratepanelvisible:
+        SetRasRatePanelVisible(value != 0);
+        break;
+    case Setting::panelcontroltimerinterval:
+        SetPanelTimerInterval(value);
+        break;
+    case Setting::paneldisplaymode:
+        SetPanelDisplayMode(value != 0);
+        break;
+    case Setting::currentelementindex:
+        SelectService(value);
+        break;
+    default:
+        SetIntegerSetting(settings_, id, value);
+    }
+}
+
+void MonitorCore::SetTextSetting(Setting id, const std::string& value) {
+    TextSetting(settings_, id) = value;
 }
 
 int MonitorCore::VisiblePanelCount() const {
@@ -186,7 +212,7 @@ void MonitorCore::DefaultSizing() {
     if (n == 0) {
         return;
     }
-    view_.SetWindowClientSize(DefaultClientSize(n, settings.vertical));
+    view_.SetWindowClientSize(DefaultClientSize(n, settings_.vertical));
     view_.SettingsChanged();
 }
 
@@ -195,7 +221,7 @@ void MonitorCore::ShowRatePanels(bool show) {
         return;
     }
     // Measured before the panels change, while the layout is still the old one.
-    const ClientSize space = RatePanelSpace(view_.StatusPanelSize(), settings.vertical);
+    const ClientSize space = RatePanelSpace(view_.StatusPanelSize(), settings_.vertical);
     view_.SetPanelVisible(Panel::rassendsize, show);
     view_.SetPanelVisible(Panel::rasreceivesize, show);
     const ClientSize now = view_.WindowClientSize();
@@ -256,14 +282,14 @@ void MonitorCore::Connected() {
     const std::int64_t speed = platform_.dial.Traffic().ConnectSpeed();
     view_.SetPanelValue(Panel::status,
                         speed <= 0 ? "Opened" : GroupDigits(std::to_string(speed)) + "bps");
-    if (settings.rasratepanelvisible) {
+    if (settings_.rasratepanelvisible) {
         ShowRatePanels(true);
         view_.SettingsChanged();
     }
     connectedtimer_.start();
-    PlaySoundList(settings.wavefileatconnected);
+    PlaySoundList(settings_.wavefileatconnected);
     if (!reconnecting) {
-        RunPrograms(settings.executablefileatconnected,
+        RunPrograms(settings_.executablefileatconnected,
                     "{Zimo} - Execute to Boot up External Programs on Connected");
     }
 }
@@ -276,7 +302,7 @@ void MonitorCore::Disconnected() {
     linestate = LineClosed;
     StopRateMeters();
     connectedtimer_.stop();
-    if (settings.rasratepanelvisible && view_.PanelVisible(Panel::rassendsize)) {
+    if (settings_.rasratepanelvisible && view_.PanelVisible(Panel::rassendsize)) {
         ShowRatePanels(false);
     }
     RefreshPanels();
@@ -287,8 +313,8 @@ void MonitorCore::Disconnected() {
     if (wantconnection) {
         Dial();
     }
-    PlaySoundList(settings.wavefileatdisconnected);
-    RunPrograms(settings.executablefileatdisconnected,
+    PlaySoundList(settings_.wavefileatdisconnected);
+    RunPrograms(settings_.executablefileatdisconnected,
                 "{Zimo} - Execute to Boot up External Programs on Disconnected");
     if (saverequested) {
         saverequested();
@@ -360,8 +386,8 @@ void MonitorCore::SystemTick() {
     paneltickcount = 0;
     view_.SetRateStepDivisor(paneltickspersecond);
 
-    if (settings.autoconnect && linestate == LineClosed &&
-        now.local.hour == settings.autoconnecttime && now.local.minute == 1) {
+    if (settings_.autoconnect && linestate == LineClosed &&
+        now.local.hour == settings_.autoconnecttime && now.local.minute == 1) {
         platform_.trace("{Zimo} - Execute Auto Connect");
         ConnectCommand();
     }
@@ -390,15 +416,15 @@ void MonitorCore::ConnectedTick() {
     view_.SetPanelTitle(Panel::currentteltime, CurrentTelTitle(tariff, band));
 
     currentteltime = now.monotonic - dialstarttime;
-    settings.totalteltime = SaturatingAdd(settings.totalteltime, currentteltime - lastteltime);
+    settings_.totalteltime = SaturatingAdd(settings_.totalteltime, currentteltime - lastteltime);
     lastteltime = currentteltime;
     TelephoneTick(telephone, tariff, now.local, currentteltime);
 
     currentprovidertime = now.monotonic - providerstarttime;
-    settings.totalprovidertime =
-        SaturatingAdd(settings.totalprovidertime, currentprovidertime - lastprovidertime);
+    settings_.totalprovidertime =
+        SaturatingAdd(settings_.totalprovidertime, currentprovidertime - lastprovidertime);
     lastprovidertime = currentprovidertime;
-    ProviderTick(provider, tariff, currentprovidertime, settings.totalprovidertime);
+    ProviderTick(provider, tariff, currentprovidertime, settings_.totalprovidertime);
 
     AutoDisconnectStep(now);
 }
@@ -482,23 +508,24 @@ void MonitorCore::FlowStep(std::int64_t nowseconds) {
     // The panel timer may not have sampled this second yet.
     SampleRates(nowseconds);
     const int previous = noflowcount;
-    lowflowcount =
-        receivemeter_.lastintervalbytes() < settings.lowflowcautionlimitrate ? lowflowcount + 1 : 0;
+    lowflowcount = receivemeter_.lastintervalbytes() < settings_.lowflowcautionlimitrate
+                       ? lowflowcount + 1
+                       : 0;
     noflowcount = receivemeter_.averagerate() > 0 ? 0 : noflowcount + 1;
-    if (settings.noflowoperationtype > 0 && previous == 0 && noflowcount > 0) {
+    if (settings_.noflowoperationtype > NoFlowOperation::None && previous == 0 && noflowcount > 0) {
         platform_.trace("{Zimo} - Enter No Flow State");
     }
-    if (settings.lowflowcautionlimitcount > 0 &&
-        lowflowcount >= settings.lowflowcautionlimitcount) {
-        PlaySoundList(settings.wavefileatlowflow);
+    if (settings_.lowflowcautionlimitcount > 0 &&
+        lowflowcount >= settings_.lowflowcautionlimitcount) {
+        PlaySoundList(settings_.wavefileatlowflow);
     }
-    if (settings.noflowlimitcount > 0 && noflowcount >= settings.noflowlimitcount) {
-        if (settings.noflowoperationtype == 1) {
+    if (settings_.noflowlimitcount > 0 && noflowcount >= settings_.noflowlimitcount) {
+        if (settings_.noflowoperationtype == NoFlowOperation::Reconnect) {
             platform_.trace("{Zimo} - Execute Auto Reconnect on No Flow");
             wantconnection = true;
             reconnecting = true;
             rascontroler_.Disconnect();
-        } else if (settings.noflowoperationtype == 2) {
+        } else if (settings_.noflowoperationtype == NoFlowOperation::Disconnect) {
             platform_.trace("{Zimo} - Execute Auto Disconnect on No Flow");
             wantconnection = false;
             reconnecting = false;
@@ -517,16 +544,16 @@ void MonitorCore::TimeoutStep(const ClockReading& now) {
 }
 
 void MonitorCore::AutoDisconnectStep(const ClockReading& now) {
-    if (!settings.autodisconnect) {
+    if (!settings_.autodisconnect) {
         return;
     }
-    const int h = settings.autodisconnecttime == 0 ? 23 : settings.autodisconnecttime - 1;
+    const int h = settings_.autodisconnecttime == 0 ? 23 : settings_.autodisconnecttime - 1;
     if (now.local.hour != h || now.local.minute != 59) {
         return;
     }
     platform_.trace("{Zimo} - Execute Auto Disconnect on Time");
     DisconnectCommand();
-    if (settings.shutdownatautodisconnect) {
+    if (settings_.shutdownatautodisconnect) {
         platform_.trace("{Zimo} - Execute Auto Shutdown on Time");
         platform_.power.PowerOff();
     }
@@ -543,13 +570,14 @@ void MonitorCore::RefreshPanels() {
     const Row rows[] = {
         {Panel::currentteltime, currentteltime, telephone.currenttelbill},
         {Panel::currentprovidertime, currentprovidertime, provider.currentproviderbill},
-        {Panel::totalteltime, settings.totalteltime, telephone.totaltelbill},
-        {Panel::totalprovidertime, settings.totalprovidertime, provider.totalproviderbill},
+        {Panel::totalteltime, settings_.totalteltime, telephone.totaltelbill},
+        {Panel::totalprovidertime, settings_.totalprovidertime, provider.totalproviderbill},
     };
     for (const auto& r : rows) {
         view_.SetPanelPosition(r.panel, PanelPosition(r.seconds));
-        view_.SetPanelValue(r.panel, settings.paneldisplaymode ? MoneyValue(r.yen)
-                                                               : ClockValue(r.seconds, blinkphase));
+        view_.SetPanelValue(r.panel, settings_.paneldisplaymode
+                                         ? MoneyValue(r.yen)
+                                         : ClockValue(r.seconds, blinkphase));
     }
     const std::string& entry = rascontroler_.EntryName;
     view_.SetPanelTitle(Panel::status, entry.empty() ? "Nothing" : entry);
@@ -561,13 +589,13 @@ void MonitorCore::MonthlyCheck(const ClockReading& reading) {
     // so that it is told from the months this check closes. The save waits for those:
     // a saved profile has the day of this check, and so must have its closes too.
     const bool flushed = FlushBillLog(BillLogRetry::WhenDue, reading.monotonic);
-    const CheckDate last{settings.lastday, settings.lastmonth, settings.lastyear};
+    const CheckDate last{settings_.lastday, settings_.lastmonth, settings_.lastyear};
     const CheckDate today{now.day, now.month, now.year};
-    settings.lastday = now.day;
-    settings.lastmonth = now.month;
-    settings.lastyear = now.year;
-    const bool tel = ResetDue(settings.telresetday, last, today);
-    const bool prov = ResetDue(settings.providerresetday, last, today);
+    settings_.lastday = now.day;
+    settings_.lastmonth = now.month;
+    settings_.lastyear = now.year;
+    const bool tel = ResetDue(settings_.telresetday, last, today);
+    const bool prov = ResetDue(settings_.providerresetday, last, today);
     if (tel) {
         CloseTelephoneMonth(now);
     }
@@ -597,14 +625,14 @@ void MonitorCore::ProviderReset(const ClockReading& now) {
 
 void MonitorCore::CloseTelephoneMonth(const LocalDateTime& now) {
     platform_.trace("{Zimo} - Reset Telephone Bill");
-    CloseMonth(settings.pendingtel, BillLogDate(now.year, now.month, now.day), "teltime",
-               {settings.totalteltime, telephone.totaltelbill}, TelephoneFloor(services_.lines()));
+    CloseMonth(settings_.pendingtel, BillLogDate(now.year, now.month, now.day), "teltime",
+               {settings_.totalteltime, telephone.totaltelbill}, TelephoneFloor(services_.lines()));
 }
 
 void MonitorCore::CloseProviderMonth(const LocalDateTime& now) {
     platform_.trace("{Zimo} - Reset Provider Bill");
-    CloseMonth(settings.pendingprovider, BillLogDate(now.year, now.month, now.day), "providertime",
-               {settings.totalprovidertime, provider.totalproviderbill},
+    CloseMonth(settings_.pendingprovider, BillLogDate(now.year, now.month, now.day), "providertime",
+               {settings_.totalprovidertime, provider.totalproviderbill},
                ProviderFloor(services_.lines()));
 }
 
@@ -625,7 +653,7 @@ void MonitorCore::SaveSettingsNow() {
 }
 
 bool MonitorCore::FlushBillLog(BillLogRetry retry, std::int64_t now) {
-    if (settings.pendingtel.empty() && settings.pendingprovider.empty()) {
+    if (settings_.pendingtel.empty() && settings_.pendingprovider.empty()) {
         return false;
     }
     // A log that cannot be written (a full disk, a file made read-only) is tried again
@@ -636,18 +664,18 @@ bool MonitorCore::FlushBillLog(BillLogRetry retry, std::int64_t now) {
     }
     billlogfailedat_ = now;
     MakeFolders(platform_.profilefolder);
-    BillTotals tel{settings.totalteltime, telephone.totaltelbill};
-    BillTotals prov{settings.totalprovidertime, provider.totalproviderbill};
+    BillTotals tel{settings_.totalteltime, telephone.totaltelbill};
+    BillTotals prov{settings_.totalprovidertime, provider.totalproviderbill};
     const WriteError e = FlushPendingBills(
-        BillLogPath(), {settings.pendingtel, tel, TelephoneFloor(services_.lines())},
-        {settings.pendingprovider, prov, ProviderFloor(services_.lines())});
+        BillLogPath(), {settings_.pendingtel, tel, TelephoneFloor(services_.lines())},
+        {settings_.pendingprovider, prov, ProviderFloor(services_.lines())});
     if (!ReportWrite(platform_.fileproblems, BillLogPath(), e)) {
         return false;
     }
     billlogfailedat_ = -1;
-    settings.totalteltime = tel.seconds;
+    settings_.totalteltime = tel.seconds;
     telephone.totaltelbill = tel.yen;
-    settings.totalprovidertime = prov.seconds;
+    settings_.totalprovidertime = prov.seconds;
     provider.totalproviderbill = prov.yen;
     return true;
 }

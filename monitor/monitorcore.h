@@ -72,6 +72,11 @@ public:
     void SetVertical(bool vertical);
     void SetRasRatePanelVisible(bool visible);
     void SetPanelTimerInterval(int milliseconds);
+    // A number, choice or flag of the table, as the menu and the wizards set it: those
+    // with a setter above go through it, so the change shows at once.
+    void SetSetting(Setting id, int value);
+    void SetTextSetting(Setting id, const std::string& value);
+    const MonitorSettings& settings() const { return settings_; }
     void DefaultSizing();
     void TelephoneReset() { TelephoneReset(ReadClock(platform_.clock)); }
     void ProviderReset() { ProviderReset(ReadClock(platform_.clock)); }
@@ -107,8 +112,7 @@ public:
     std::function<void()> settingssaverequested;
 
     // The monitor's fields.
-    MonitorSettings settings;
-    int linestate = LineClosed;
+    LineState linestate = LineClosed;
     bool wantconnection = false;
     bool reconnecting = false;
     std::int64_t dialstarttime = 0;
@@ -161,6 +165,7 @@ private:
 
     MonitorPlatform platform_;
     MonitorView& view_;
+    MonitorSettings settings_;
     TRasControler rascontroler_;
     RateMeter sendmeter_;
     RateMeter receivemeter_;

@@ -7,11 +7,7 @@ namespace zimo {
 
 namespace {
 
-std::string Indexed(const char* key, int i) {
-    return key + std::to_string(i);
-}
-
-std::int64_t ReadTotal(const tprofiler& p, const char* key,
+std::int64_t ReadTotal(const tprofiler& p, const std::string& key,
                        const std::function<void(const std::string&)>& trace) {
     if (!p.haskey(key)) {
         return 0;
@@ -20,7 +16,7 @@ std::int64_t ReadTotal(const tprofiler& p, const char* key,
     if (total >= 0) {
         return total;
     }
-    trace(std::string("{Zimo} - Stored ") + key + " is out of range; read as 0");
+    trace("{Zimo} - Stored " + key + " is out of range; read as 0");
     return 0;
 }
 
@@ -69,43 +65,79 @@ void WritePendingBill(tprofiler& p, const std::string& prefix, const PendingBill
     p.writeint64(prefix + "closedbill", pending.closedyen);
 }
 
+void ReadEntry(const tprofiler& p, const SettingEntry& e, MonitorSettings& s, int today,
+               int thismonth, const std::function<void(const std::string&)>& trace) {
+    switch (e.kind) {
+    case SettingKind::Number:
+    case SettingKind::Choice:
+        SetIntegerSetting(s, e.id, p.readinteger(e.key, e.fallback));
+        break;
+    case SettingKind::Flag:
+        SetIntegerSetting(s, e.id, p.readbool(e.key, e.fallback != 0) ? 1 : 0);
+        break;
+    case SettingKind::Total:
+        s.*std::get<std::int64_t StoredSettings::*>(e.member) = ReadTotal(p, e.key, trace);
+        break;
+    case SettingKind::Text:
+        TextSetting(s, e.id) = p.readstring(e.key, "");
+        break;
+    case SettingKind::CheckDay:
+    case SettingKind::CheckMonth:
+    case SettingKind::CheckYear: {
+        const int fallback = e.kind == SettingKind::CheckDay     ? today
+                             : e.kind == SettingKind::CheckMonth ? thismonth
+                                                                 : e.fallback;
+        s.*std::get<int StoredSettings::*>(e.member) = p.readinteger(e.key, fallback);
+        break;
+    }
+    case SettingKind::WindowSize:
+        break; // the window reads its own size
+    }
+}
+
+void WriteEntry(tprofiler& p, const SettingEntry& e, const MonitorSettings& s,
+                const CheckDate& today, const StoredClientSize& size) {
+    switch (e.kind) {
+    case SettingKind::Number:
+    case SettingKind::Choice:
+        p.writeinteger(e.key, IntegerSetting(s, e.id));
+        break;
+    case SettingKind::Flag:
+        p.writebool(e.key, IntegerSetting(s, e.id) != 0);
+        break;
+    case SettingKind::Total:
+        p.writeint64(e.key, s.*std::get<std::int64_t StoredSettings::*>(e.member));
+        break;
+    case SettingKind::Text:
+        p.writestring(e.key, TextSetting(s, e.id));
+        break;
+    case SettingKind::CheckDay:
+        p.writeinteger(e.key, today.day);
+        break;
+    case SettingKind::CheckMonth:
+        p.writeinteger(e.key, today.month);
+        break;
+    case SettingKind::CheckYear:
+        p.writeinteger(e.key, today.year);
+        break;
+    case SettingKind::WindowSize:
+        if (e.id == Setting::clientheight) {
+            p.writeinteger(e.key, size.clientheight);
+        } else if (size.writewidth) {
+            p.writeinteger(e.key, size.clientwidth);
+        }
+        break;
+    }
+}
+
 } // namespace
 
 MonitorSettings ReadMonitorSettings(const tprofiler& p, int today, int thismonth,
                                     const std::function<void(const std::string&)>& trace) {
     MonitorSettings s;
-    s.currentelementindex = p.readinteger("currentelementindex", s.currentelementindex);
-    s.autodisconnect = p.readbool("autodisconnect", s.autodisconnect);
-    s.autodisconnecttime = p.readinteger("autodisconnecttime", s.autodisconnecttime);
-    s.autoconnect = p.readbool("autoconnect", s.autoconnect);
-    s.autoconnecttime = p.readinteger("autoconnecttime", s.autoconnecttime);
-    s.shutdownatautodisconnect = p.readbool("shutdownatautodisconnect", false);
-    s.lowflowcautionlimitcount =
-        p.readinteger("lowflowcautionlimitcount", s.lowflowcautionlimitcount);
-    s.lowflowcautionlimitrate = p.readinteger("lowflowcautionlimitrate", s.lowflowcautionlimitrate);
-    s.noflowoperationtype = p.readinteger("noflowoperationtype", s.noflowoperationtype);
-    s.noflowlimitcount = p.readinteger("noflowlimitcount", s.noflowlimitcount);
-    s.totalteltime = ReadTotal(p, "totalteltime", trace);
-    s.totalprovidertime = ReadTotal(p, "totalprovidertime", trace);
-    s.totaltelbill = ReadTotal(p, "totaltelbill", trace);
-    s.totalproviderbill = ReadTotal(p, "totalproviderbill", trace);
-    s.lastday = p.readinteger("lastday", today);
-    s.lastmonth = p.readinteger("lastmonth", thismonth);
-    s.lastyear = p.readinteger("lastyear", 0);
-    s.telresetday = p.readinteger("telresetday", s.telresetday);
-    s.providerresetday = p.readinteger("providerresetday", s.providerresetday);
-    s.panelcontroltimerinterval = p.readinteger(PanelTimerIntervalKey, s.panelcontroltimerinterval);
-    s.rasratepanelvisible = p.readbool("rasratepanelvisible", true);
-    s.wavefileatlowflow = p.readstring("wavefileatlowflow", "");
-    s.wavefileatconnected = p.readstring("wavefileatconnected", "");
-    s.wavefileatdisconnected = p.readstring("wavefileatdisconnected", "");
-    for (int i = 0; i < 4; ++i) {
-        s.executablefileatconnected[i] = p.readstring(Indexed("executablefileatconnected", i), "");
-        s.executablefileatdisconnected[i] =
-            p.readstring(Indexed("executablefileatdisconnected", i), "");
+    for (const SettingEntry& e : SettingTable()) {
+        ReadEntry(p, e, s, today, thismonth, trace);
     }
-    s.vertical = p.readbool("vertical", false);
-    s.paneldisplaymode = p.readbool("paneldisplaymode", false);
     s.pendingtel = ReadPendingBill(p, "pendingtel", {s.totalteltime, s.totaltelbill}, trace);
     s.pendingprovider =
         ReadPendingBill(p, "pendingprovider", {s.totalprovidertime, s.totalproviderbill}, trace);
@@ -114,42 +146,8 @@ MonitorSettings ReadMonitorSettings(const tprofiler& p, int today, int thismonth
 
 void WriteMonitorSettings(tprofiler& p, const MonitorSettings& s, int today, int thismonth,
                           int thisyear, const StoredClientSize& size) {
-    p.writeinteger("autodisconnecttime", s.autodisconnecttime);
-    p.writebool("autodisconnect", s.autodisconnect);
-    p.writeinteger("autoconnecttime", s.autoconnecttime);
-    p.writebool("autoconnect", s.autoconnect);
-    p.writeinteger(PanelTimerIntervalKey, s.panelcontroltimerinterval);
-    p.writebool("shutdownatautodisconnect", s.shutdownatautodisconnect);
-    p.writebool("vertical", s.vertical);
-    p.writeinteger("lowflowcautionlimitrate", s.lowflowcautionlimitrate);
-    p.writeinteger("lowflowcautionlimitcount", s.lowflowcautionlimitcount);
-    p.writeinteger("noflowoperationtype", s.noflowoperationtype);
-    p.writeinteger("noflowlimitcount", s.noflowlimitcount);
-    p.writeinteger("telresetday", s.telresetday);
-    p.writeinteger("providerresetday", s.providerresetday);
-    p.writeinteger("currentelementindex", s.currentelementindex);
-    p.writeinteger("lastday", today);
-    p.writeinteger("lastmonth", thismonth);
-    p.writeinteger("lastyear", thisyear);
-    if (size.writewidth) {
-        p.writeinteger("clientwidth", size.clientwidth);
-    }
-    p.writeinteger("clientheight", size.clientheight);
-    p.writebool("rasratepanelvisible", s.rasratepanelvisible);
-    p.writebool("paneldisplaymode", s.paneldisplaymode);
-    p.writeint64("totalteltime", s.totalteltime);
-    p.writeint64("totalprovidertime", s.totalprovidertime);
-    p.writeint64("totaltelbill", s.totaltelbill);
-    p.writeint64("totalproviderbill", s.totalproviderbill);
-    p.writestring("wavefileatlowflow", s.wavefileatlowflow);
-    p.writestring("wavefileatconnected", s.wavefileatconnected);
-    p.writestring("wavefileatdisconnected", s.wavefileatdisconnected);
-    for (int i = 0; i < 4; ++i) {
-        p.writestring(Indexed("executablefileatconnected", i), s.executablefileatconnected[i]);
-    }
-    for (int i = 0; i < 4; ++i) {
-        p.writestring(Indexed("executablefileatdisconnected", i),
-                      s.executablefileatdisconnected[i]);
+    for (const SettingEntry& e : SettingTable()) {
+        WriteEntry(p, e, s, {today, thismonth, thisyear}, size);
     }
     WritePendingBill(p, "pendingtel", s.pendingtel);
     WritePendingBill(p, "pendingprovider", s.pendingprovider);

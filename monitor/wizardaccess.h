@@ -7,16 +7,16 @@ namespace zimo {
 
 class Tmainform;
 
-// The main window as its wizards edit it: the monitor's settings by their keys, its
+// The main window as its wizards edit it: the monitor's settings by the table's names, its
 // panels by name, its menu commands.
 class MainformWizardAccess final : public tmainwindowaccess {
 public:
     explicit MainformWizardAccess(Tmainform& form) : form_(form) {}
 
-    int integersetting(const std::string& key) const override;
-    void setintegersetting(const std::string& key, int value) override;
-    std::string textsetting(const std::string& key) const override;
-    void settextsetting(const std::string& key, const std::string& value) override;
+    int integersetting(Setting id) const override;
+    void setintegersetting(Setting id, int value) override;
+    std::string textsetting(Setting id) const override;
+    void settextsetting(Setting id, const std::string& value) override;
     tgaugepanel& gaugepanel(const std::string& name) override;
     void runcommand(const std::string& name) override;
     void setmenucheck(const std::string& name, bool checked) override;

@@ -229,7 +229,7 @@ TEST_F(EventWizard, ACategoryOrTheRootTurnsTheControlsOffAndKeepsTheLastValue) {
 TEST_F(EventWizard, TypingWritesEveryKeystrokeAndCancelKeepsIt) {
     const std::string key = "executablefileatconnected2";
     Click(Node({Root, Program, "接続時2"}));
-    ASSERT_EQ(form->selectedevent()->key, key);
+    ASSERT_EQ(SettingKey(form->selectedevent()->setting), key);
     QTest::mouseClick(form->executeelementedit, Qt::LeftButton);
     std::string typed;
     for (const char c : std::string("/bin/ls")) {

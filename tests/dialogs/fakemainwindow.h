@@ -43,17 +43,18 @@ public:
                     {"panelcontroltimer_interval", 33}};
     }
 
-    int integersetting(const std::string& key) const override { return integers.at(key); }
-    void setintegersetting(const std::string& key, int value) override {
-        integers.at(key) = value;
-        steps.push_back("set " + key + "=" + std::to_string(value));
+    // Kept by their stored keys, so that the tests name the keys the profile holds.
+    int integersetting(Setting id) const override { return integers.at(SettingKey(id)); }
+    void setintegersetting(Setting id, int value) override {
+        integers.at(SettingKey(id)) = value;
+        steps.push_back(std::string("set ") + SettingKey(id) + "=" + std::to_string(value));
     }
-    std::string textsetting(const std::string& key) const override {
-        const auto it = texts.find(key);
+    std::string textsetting(Setting id) const override {
+        const auto it = texts.find(SettingKey(id));
         return it == texts.end() ? std::string() : it->second;
     }
-    void settextsetting(const std::string& key, const std::string& value) override {
-        texts[key] = value;
+    void settextsetting(Setting id, const std::string& value) override {
+        texts[SettingKey(id)] = value;
     }
     tgaugepanel& gaugepanel(const std::string& name) override { return *panels.at(name); }
     void runcommand(const std::string& name) override { steps.push_back("run " + name); }

@@ -170,8 +170,8 @@ private:
             }
         }
         if (s == 9) {
-            Rate(0).Setdisplaymode(2);
-            Rate(1).Setdisplaymode(0);
+            Rate(0).Setdisplaymode(RateDisplayMode::ShortTotal);
+            Rate(1).Setdisplaymode(RateDisplayMode::TotalBytes);
         }
         if (s == 13) {
             for (int i = 0; i < 2; ++i) {

@@ -142,7 +142,7 @@ TEST_F(RatePanelTest, ValueGroupsTheDigitsOfTheShownRate) {
 TEST_F(RatePanelTest, NotActiveBeforeLoading) {
     trasreceivesizepanel receive(&owner, test::Setup(folder));
     RateMeter receivemeter(counters, TrafficDirection::Receive);
-    receive.Setdisplaymode(1); // as the layout sets it: titles, not amounts
+    receive.Setdisplaymode(RateDisplayMode::Title); // as the layout sets it: titles, not amounts
     counters.received = 0;
     receivemeter.Start();
     counters.received = 500;
@@ -161,15 +161,16 @@ TEST_F(RatePanelTest, ValueIsTheRateInEveryModeAndTheTitleRowMayShowTheAmount) {
     meter.Start();
     Tick(1000);
     Tick(1000 + 1'500'000);
-    for (int mode : {0, 1, 2}) {
+    for (const RateDisplayMode mode :
+         {RateDisplayMode::TotalBytes, RateDisplayMode::Title, RateDisplayMode::ShortTotal}) {
         panel->Setdisplaymode(mode);
-        EXPECT_TRUE(panel->Value().ends_with("B/sec")) << mode;
+        EXPECT_TRUE(panel->Value().ends_with("B/sec")) << static_cast<int>(mode);
     }
-    panel->Setdisplaymode(1);
+    panel->Setdisplaymode(RateDisplayMode::Title);
     EXPECT_EQ(panel->Title(), "Sending");
-    panel->Setdisplaymode(2);
+    panel->Setdisplaymode(RateDisplayMode::ShortTotal);
     EXPECT_EQ(panel->Title(), "1.4MB");
-    panel->Setdisplaymode(0);
+    panel->Setdisplaymode(RateDisplayMode::TotalBytes);
     EXPECT_EQ(panel->Title(), "1,500,000B");
     EXPECT_EQ(panel->Center(), ""); // nothing to overlap the two rows
 }
@@ -200,10 +201,12 @@ TEST(RatePanelMode, TheSendPanelKeepsItsModeAndTheReceivePanelDoesNot) {
     };
     for (bool send : {true, false}) {
         auto first = make(send);
-        EXPECT_EQ(first->displaymode(), 1);
-        first->Setdisplaymode(2);
+        EXPECT_EQ(first->displaymode(), RateDisplayMode::Title);
+        first->Setdisplaymode(RateDisplayMode::ShortTotal);
         first.reset();
-        EXPECT_EQ(make(send)->displaymode(), send ? 2 : 1) << (send ? "send" : "receive");
+        EXPECT_EQ(make(send)->displaymode(),
+                  send ? RateDisplayMode::ShortTotal : RateDisplayMode::Title)
+            << (send ? "send" : "receive");
     }
     tprofiler sendProfile("profile_rassendsizepanel", folder.path());
     EXPECT_EQ(sendProfile.readinteger("displaymode", -1), 2);

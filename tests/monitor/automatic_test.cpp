@@ -15,7 +15,7 @@ protected:
 TEST_F(AutomaticTest, AutoConnectAtMinuteOneOfTheHour) {
     clock.Set(2026, 12, 14, 23, 0, 29);
     Boot();
-    core->settings.autoconnect = true;
+    core->SetSetting(Setting::autoconnect, 1);
     Second(); // 23:00:30
     EXPECT_EQ(core->linestate, LineClosed);
     clock.Set(2026, 12, 14, 23, 0, 59);
@@ -36,9 +36,9 @@ TEST_F(AutomaticTest, AutoDisconnectInTheLastMinuteBeforeTheHourOnlyWhileConnect
     for (const auto& c : cases) {
         clock.Set(2026, 12, 14, c.hour, 58, 30);
         Boot();
-        core->settings.autodisconnect = true;
-        core->settings.autodisconnecttime = c.hourSetting;
-        core->settings.shutdownatautodisconnect = true;
+        core->SetSetting(Setting::autodisconnect, 1);
+        core->SetSetting(Setting::autodisconnecttime, c.hourSetting);
+        core->SetSetting(Setting::shutdownatautodisconnect, 1);
         power.requests = 0;
         traces.clear();
         if (c.connected) {
@@ -69,16 +69,16 @@ TEST_F(AutomaticTest, SystemTickReadsTheClockOnce) {
     core->SystemTick();
     stepping.stepping = false;
     EXPECT_EQ(stepping.localreads, 1);
-    EXPECT_EQ(core->settings.lastday, 14);
+    EXPECT_EQ(core->settings().lastday, 14);
     EXPECT_TRUE(TracesStartingWith("{Zimo} - Reset Telephone Bill").empty());
     core->SystemTick(); // the clock now shows 00:00:00 on the 15th
     EXPECT_EQ(TracesStartingWith("{Zimo} - Reset Telephone Bill").size(), 1u);
-    EXPECT_EQ(core->settings.lastday, 15);
+    EXPECT_EQ(core->settings().lastday, 15);
 }
 
 TEST_F(AutomaticTest, TrayTipListsVisiblePanelsInComponentOrder) {
+    tprofiler("profile_mainform", Folder()).writeint64("totalteltime", 45100);
     Boot();
-    core->settings.totalteltime = 45100;
     core->blinkphase = false; // the tick turns it on
     Second();
     Second();

@@ -51,7 +51,7 @@ TEST_F(ConnectionTest, DisconnectDuringTheWaitDialsNothing) {
     Boot();
     duringwait = [this] { core->DisconnectCommand(); };
     events.clear();
-    core->settings.wavefileatdisconnected = "beep";
+    core->SetTextSetting(Setting::wavefileatdisconnected, "beep");
     core->ConnectCommand();
     EXPECT_EQ(waitsteps, 1); // the wait ended at once
     EXPECT_TRUE(TracesStartingWith("{Ras Controler} - Request Connection").empty());
@@ -144,7 +144,7 @@ TEST_F(ConnectionTest, FaultThatCannotClearEndsTheRedialsAndSaysWhy) {
         SimulatedLineConfig config;
         config.fault = c.fault;
         Boot(config);
-        core->settings.wavefileatdisconnected = "beep";
+        core->SetTextSetting(Setting::wavefileatdisconnected, "beep");
         core->ConnectCommand();
         ASSERT_TRUE(WaitFor([this] { return core->rascontroler().ConnectionHandle() == 0; }));
         Drain();
@@ -184,9 +184,9 @@ TEST_F(ConnectionTest, DroppedLineIsDialledAgainBeforeTheDisconnectSoundAndProgr
     SimulatedLineConfig config;
     config.dropAfterSeconds = 20;
     Boot(config);
-    core->settings.wavefileatdisconnected = "beep";
+    core->SetTextSetting(Setting::wavefileatdisconnected, "beep");
     const std::string program = Script("bye.sh");
-    core->settings.executablefileatdisconnected[2] = program;
+    core->SetTextSetting(Setting::executablefileatdisconnected2, program);
     ConnectAndWait();
     events.clear();
     view.statuses.clear();
@@ -205,10 +205,10 @@ TEST_F(ConnectionTest, NoFlowReconnectPlaysTheSoundButStartsNoProgramAgain) {
     AddService(PlainService);
     Boot();
     const std::string program = Script("hello.sh");
-    core->settings.executablefileatconnected[0] = program;
-    core->settings.wavefileatconnected = "beep";
-    core->settings.noflowoperationtype = 1;
-    core->settings.noflowlimitcount = 30;
+    core->SetTextSetting(Setting::executablefileatconnected0, program);
+    core->SetTextSetting(Setting::wavefileatconnected, "beep");
+    core->SetSetting(Setting::noflowoperationtype, static_cast<int>(NoFlowOperation::Reconnect));
+    core->SetSetting(Setting::noflowlimitcount, 30);
     ConnectAndWait();
     EXPECT_EQ(std::count(events.begin(), events.end(), "program " + program), 1);
     events.clear();
@@ -236,7 +236,7 @@ TEST_F(ConnectionTest, NoFlowStateIsNeverAnnouncedWithoutAnOperation) {
 TEST_F(ConnectionTest, LowFlowSoundFromTheTenthLowTickOn) {
     AddService(PlainService);
     Boot();
-    core->settings.wavefileatlowflow = "beep";
+    core->SetTextSetting(Setting::wavefileatlowflow, "beep");
     ConnectAndWait();
     Second(); // the first sample after the start has no reading of this connection before it
     events.clear();

@@ -257,7 +257,7 @@ TEST_F(MainformTest, CtrlROpensThePropertyWizardOverTheRunningMonitor) {
         QComboBox* rates = w.selector("lowflowcautionlimitratecbox");
         rates->setCurrentIndex(4);
         emit rates->activated(4);
-        EXPECT_EQ(form->core().settings.lowflowcautionlimitrate, 4096);
+        EXPECT_EQ(form->core().settings().lowflowcautionlimitrate, 4096);
     });
     QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
     ASSERT_TRUE(seen);
@@ -283,7 +283,7 @@ TEST_F(MainformTest, CtrlEOpensTheEventWizardAndWhatIsTypedIsSaved) {
         QTreeWidgetItem* programs = w.eventlist->rootnode()->child(1);
         w.eventlist->setCurrentItem(programs->child(2)); // 接続時2
         QTest::keyClicks(w.executeelementedit, "/bin/true");
-        EXPECT_EQ(form->core().settings.executablefileatconnected[2], "/bin/true");
+        EXPECT_EQ(form->core().settings().executablefileatconnected[2], "/bin/true");
     });
     QTest::keyClick(form.get(), Qt::Key_E, Qt::ControlModifier);
     ASSERT_TRUE(seen);
@@ -348,7 +348,7 @@ TEST_F(MainformTest, TheSaveAtTheEndOfAConnectionHoldsItsTotals) {
     form->core().SystemTick();
     ASSERT_EQ(form->core().linestate, LineClosed);
     const tprofiler saved("profile_mainform", Folder());
-    EXPECT_EQ(saved.readinteger("totalteltime", -1), form->core().settings.totalteltime);
+    EXPECT_EQ(saved.readinteger("totalteltime", -1), form->core().settings().totalteltime);
     EXPECT_GE(saved.readinteger("totalteltime", -1), 200);
     EXPECT_EQ(saved.readinteger("totaltelbill", -1), form->core().telephone.totaltelbill);
     EXPECT_EQ(saved.readinteger("totalproviderbill", -1), form->core().provider.totalproviderbill);
@@ -395,13 +395,13 @@ TEST_F(MainformTest, TheMenuResetsAfterAskingAndKeepsAMonthItCannotLog) {
     Answerer<QMessageBox> answerer([&](QMessageBox& box) { box.button(answer)->click(); },
                                    [](QMessageBox& box) { return box.isModal(); });
     form->action("KNTTN1")->trigger();
-    EXPECT_EQ(form->core().settings.totalteltime, 600);
+    EXPECT_EQ(form->core().settings().totalteltime, 600);
     EXPECT_FALSE(ReadLines(log));
 
     answer = QMessageBox::Ok;
     ASSERT_TRUE(MakeFolders(log)); // the log cannot be read, so it is not rewritten
     form->action("KNTTN1")->trigger();
-    EXPECT_EQ(form->core().settings.totalteltime, 600);
+    EXPECT_EQ(form->core().settings().totalteltime, 600);
     EXPECT_EQ(form->core().telephone.totaltelbill, 40);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find(log), std::string::npos);
@@ -410,13 +410,47 @@ TEST_F(MainformTest, TheMenuResetsAfterAskingAndKeepsAMonthItCannotLog) {
     clock.AdvanceSeconds(MonitorCore::BillLogRetrySeconds);
     form->core().SystemTick(); // the waiting line goes in with the next try
     EXPECT_EQ(ReadLines(log), (Lines{"2026/12/14,teltime,0:10:00,40"}));
-    EXPECT_EQ(form->core().settings.totalteltime, 0);
+    EXPECT_EQ(form->core().settings().totalteltime, 0);
     EXPECT_EQ(form->PanelValue(Panel::totalteltime).substr(0, 1), "0");
     EXPECT_EQ(answerer.answered(), 2);
 }
 
 // Peers post to the published id, so turning stay-on-top on and off must keep the
 // native window that was published.
+// The menu's own commands change the monitor through its setters, and its checks show
+// the result the next time it opens.
+TEST_F(MainformTest, MenuCommandsChangeWhatTheirChecksShow) {
+    Open();
+    const bool foreground = form->panel(Panel::status).TransparentForeground();
+    form->action("noflowoperationtype2button")->trigger();
+    form->action("autoconnectbutton")->trigger();
+    form->action("transparentforegroundbutton")->trigger();
+    form->PopupRefresh();
+    EXPECT_EQ(form->core().settings().noflowoperationtype, NoFlowOperation::Disconnect);
+    for (const std::string item : {"0", "1", "2"}) {
+        EXPECT_EQ(form->action("noflowoperationtype" + item + "button")->isChecked(), item == "2")
+            << item;
+    }
+    EXPECT_TRUE(form->core().settings().autoconnect);
+    EXPECT_TRUE(form->action("autoconnectbutton")->isChecked());
+    EXPECT_FALSE(form->action("autodisconnectbutton")->isChecked());
+    for (const Panel p : LayoutOrder) {
+        EXPECT_NE(form->panel(p).TransparentForeground(), foreground);
+    }
+    EXPECT_NE(form->action("transparentforegroundbutton")->isChecked(), foreground);
+
+    // The two rate panels step through their three modes together.
+    auto& send = dynamic_cast<trassizepanel&>(form->panel(Panel::rassendsize));
+    auto& receive = dynamic_cast<trassizepanel&>(form->panel(Panel::rasreceivesize));
+    ASSERT_EQ(receive.displaymode(), RateDisplayMode::Title);
+    for (const RateDisplayMode mode :
+         {RateDisplayMode::ShortTotal, RateDisplayMode::TotalBytes, RateDisplayMode::Title}) {
+        form->action("changeraspaneldisplaymodebutton")->trigger();
+        EXPECT_EQ(send.displaymode(), mode);
+        EXPECT_EQ(receive.displaymode(), mode);
+    }
+}
+
 TEST_F(MainformTest, StayOnTopKeepsThePublishedWindow) {
     Open();
     const WId id = form->winId();

@@ -213,7 +213,7 @@ protected:
             },
         };
         core = std::make_unique<MonitorCore>(platform, view);
-        view.settings = &core->settings;
+        view.settings = &core->settings();
         core->saverequested = [this] {
             ++saves;
             if (onsave) {

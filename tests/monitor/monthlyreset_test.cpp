@@ -174,7 +174,7 @@ TEST_F(MonthlyResetTest, AKillWhileTheMonthClosesNeitherLosesNorRepeatsItsLines)
             const std::string where =
                 std::string(start.name) + ", killed at moment " + std::to_string(i);
             EXPECT_EQ(ReadLines(Folder() + "log_bill"), start.log) << where;
-            EXPECT_EQ(core->settings.totalprovidertime, 0) << where;
+            EXPECT_EQ(core->settings().totalprovidertime, 0) << where;
             EXPECT_EQ(core->telephone.totaltelbill, 1800) << where;
             EXPECT_EQ(core->provider.totalproviderbill, 300) << where;
         }
@@ -195,7 +195,7 @@ TEST_F(MonthlyResetTest, StartInANewMonthLogsOneLinePerKindAndFloorsTheTotals) {
     Boot();
     EXPECT_EQ(core->telephone.totaltelbill, 4800);
     EXPECT_EQ(core->provider.totalproviderbill, 3500);
-    EXPECT_EQ(core->settings.totalteltime, 0);
+    EXPECT_EQ(core->settings().totalteltime, 0);
     Second();
     const Lines log = ReadLines(Folder() + "log_bill").value_or(Lines{});
     EXPECT_EQ(log,
@@ -238,7 +238,7 @@ TEST_F(MonthlyResetTest, AMonthOfConnectionsAddsUpToTheLoggedTotals) {
             yen = time = 0;
         }
         EXPECT_EQ(core->telephone.totaltelbill, yen);
-        EXPECT_EQ(core->settings.totalteltime, time);
+        EXPECT_EQ(core->settings().totalteltime, time);
     }
     const Lines log = ReadLines(Folder() + "log_bill").value_or(Lines{});
     EXPECT_EQ(std::count_if(
@@ -267,12 +267,12 @@ TEST_F(MonthlyResetTest, AFailedLogWriteKeepsTheMonthUntilItsLineIsWritten) {
         test::FileSizeLimit full(16); // the log cannot grow: a full disk
         Boot();
         Seconds(2); // every check tries again, and the user is told once
-        EXPECT_EQ(core->settings.totalteltime, 3600);
+        EXPECT_EQ(core->settings().totalteltime, 3600);
         EXPECT_EQ(core->telephone.totaltelbill, 5000);
         // A connection after the reset belongs to the new month.
         ConnectAndWait();
         Seconds(100);
-        since = core->settings.totalteltime - 3600;
+        since = core->settings().totalteltime - 3600;
         charged = core->telephone.totaltelbill - 5000;
     }
     EXPECT_EQ(told.size(), 1u);
@@ -282,7 +282,7 @@ TEST_F(MonthlyResetTest, AFailedLogWriteKeepsTheMonthUntilItsLineIsWritten) {
     Seconds(MonitorCore::BillLogRetrySeconds); // the disk has room again: the next try
     EXPECT_EQ(ReadLines(log),
               (Lines{"2026/11/01,teltime,1:00:00,100", "2026/12/01,teltime,1:00:00,5000"}));
-    EXPECT_EQ(core->settings.totalteltime, since + MonitorCore::BillLogRetrySeconds);
+    EXPECT_EQ(core->settings().totalteltime, since + MonitorCore::BillLogRetrySeconds);
     EXPECT_GE(core->telephone.totaltelbill, 1800 + charged); // the flat-rate fee and after
     Seconds(3);
     EXPECT_EQ(ReadLines(log)->size(), 2u);
@@ -302,22 +302,22 @@ TEST_F(MonthlyResetTest, AWaitingMonthIsTriedOnceAMinuteAndAtOnceOnAResetByHand)
     ASSERT_TRUE(std::filesystem::remove(log));
     Seconds(MonitorCore::BillLogRetrySeconds - 1);
     EXPECT_FALSE(ReadLines(log)) << "tried again before a minute had passed";
-    EXPECT_EQ(core->settings.totalteltime, 3600);
+    EXPECT_EQ(core->settings().totalteltime, 3600);
     Second();
     EXPECT_EQ(ReadLines(log), (Lines{"2026/12/01,teltime,1:00:00,5000"}));
-    EXPECT_EQ(core->settings.totalteltime, 0);
+    EXPECT_EQ(core->settings().totalteltime, 0);
 
     ASSERT_TRUE(std::filesystem::remove(log));
     ASSERT_TRUE(MakeFolders(log));
     core->ProviderReset(); // cannot be logged: waits
-    ASSERT_FALSE(core->settings.pendingprovider.empty());
+    ASSERT_FALSE(core->settings().pendingprovider.empty());
     ASSERT_TRUE(std::filesystem::remove(log));
     Seconds(5);
     EXPECT_FALSE(ReadLines(log));
     core->TelephoneReset(); // by hand: at once, with the month still waiting
     EXPECT_EQ(ReadLines(log),
               (Lines{"2026/12/01,teltime,0:00:00,0", "2026/12/01,providertime,0:00:00,0"}));
-    EXPECT_TRUE(core->settings.pendingprovider.empty());
+    EXPECT_TRUE(core->settings().pendingprovider.empty());
 }
 
 // The log is only ever added to: bytes it cannot make sense of stay as they are, however
@@ -342,7 +342,7 @@ TEST_F(MonthlyResetTest, TheMonthGoesAtTheEndOfTheLogWhateverItHolds) {
         Boot();
         const std::string end = before.back() == '\n' ? "" : "\r\n";
         EXPECT_EQ(ReadWholeFile(log), before + end + line) << before.substr(0, 40);
-        EXPECT_EQ(core->settings.totalteltime, 0);
+        EXPECT_EQ(core->settings().totalteltime, 0);
     }
 
     // Over the limit of a whole read: the month goes in all the same.
@@ -354,7 +354,7 @@ TEST_F(MonthlyResetTest, TheMonthGoesAtTheEndOfTheLogWhateverItHolds) {
     Boot();
     const FileContent tail = ReadFileTail(log, line.size() + 2);
     EXPECT_EQ(tail.text, "\r\n" + line);
-    EXPECT_EQ(core->settings.totalteltime, 0);
+    EXPECT_EQ(core->settings().totalteltime, 0);
 }
 
 // A log kept in another folder through a link: the month goes into the link's target,
@@ -406,7 +406,7 @@ TEST_F(MonthlyResetTest, AnAppendCutShortIsFinishedAtTheNextStart) {
         clock.Set(2026, 11, 2, 9, 0, 0);
         Boot();
         EXPECT_EQ(ReadWholeFile(log), old + whole) << "cut after " << cut << " bytes";
-        EXPECT_TRUE(core->settings.pendingtel.empty());
+        EXPECT_TRUE(core->settings().pendingtel.empty());
     }
 }
 
@@ -449,9 +449,9 @@ TEST_F(MonthlyResetTest, AWaitingLineSurvivesARestart) {
     clock.Set(2026, 12, 2, 9, 0, 0);
     Boot();
     EXPECT_EQ(ReadLines(log), (Lines{"2026/12/01,providertime,2:00:00,900"}));
-    EXPECT_EQ(core->settings.totalprovidertime, 0);
+    EXPECT_EQ(core->settings().totalprovidertime, 0);
     EXPECT_EQ(core->provider.totalproviderbill, 300);
-    EXPECT_TRUE(core->settings.pendingprovider.empty());
+    EXPECT_TRUE(core->settings().pendingprovider.empty());
 }
 
 // A damaged profile whose waiting month closed more than its totals hold: writing the
@@ -471,7 +471,7 @@ TEST_F(MonthlyResetTest, AWaitingMonthBeyondTheStoredTotalsIsHeldWithinThem) {
     clock.Set(2026, 12, 2, 9, 0, 0);
     Boot();
     EXPECT_EQ(ReadLines(Folder() + "log_bill"), (Lines{"2026/12/01,providertime,2:00:00,900"}));
-    EXPECT_EQ(core->settings.totalprovidertime, 0);
+    EXPECT_EQ(core->settings().totalprovidertime, 0);
     EXPECT_EQ(core->provider.totalproviderbill, 300);
     EXPECT_EQ(TracesStartingWith("{Zimo} - Stored"),
               (std::vector<std::string>{

@@ -21,7 +21,7 @@ class SettingsTest : public MonitorFixture {};
 TEST_F(SettingsTest, FirstStartHasEveryDefault) {
     Boot();
     EXPECT_TRUE(IsFolder(Folder()));
-    const MonitorSettings& s = core->settings;
+    const MonitorSettings& s = core->settings();
     EXPECT_EQ(s.currentelementindex, -1);
     EXPECT_FALSE(s.autoconnect);
     EXPECT_EQ(s.autoconnecttime, 23);
@@ -48,7 +48,7 @@ TEST_F(SettingsTest, StoredLayoutModeAndRateTakeEffectAtStart) {
         p.writeinteger("clientheight", 500);
         p.writebool("paneldisplaymode", true);
         p.writeinteger("totaltelbill", 12345);
-        p.writeinteger(PanelTimerIntervalKey, 200);
+        p.writeinteger("panelcontroltimer_interval", 200);
     }
     Boot();
     EXPECT_EQ(view.client, (ClientSize{78, 160})); // stacked at the default size
@@ -72,8 +72,8 @@ TEST_F(SettingsTest, StoredTotalsOutOfRangeReadAsZeroWithOneTraceEach) {
                   "{Zimo} - Stored totaltelbill is out of range; read as 0",
                   "{Zimo} - Stored totalproviderbill is out of range; read as 0",
               }));
-    EXPECT_EQ(core->settings.totalteltime, 0);
-    EXPECT_EQ(core->settings.totalprovidertime, 0);
+    EXPECT_EQ(core->settings().totalteltime, 0);
+    EXPECT_EQ(core->settings().totalprovidertime, 0);
     EXPECT_EQ(core->telephone.totaltelbill, 0);
     EXPECT_EQ(core->provider.totalproviderbill, 0);
     core->blinkphase = true;
@@ -105,8 +105,8 @@ TEST_F(SettingsTest, TotalsBeyondTwoToTheThirtyFirstKeepCounting) {
     Seconds(10);
     const std::int64_t teltime = 3000000000 + core->currentteltime;
     const std::int64_t telbill = 2147483647 + core->telephone.currenttelbill;
-    EXPECT_EQ(core->settings.totalteltime, teltime);
-    EXPECT_EQ(core->settings.totalprovidertime,
+    EXPECT_EQ(core->settings().totalteltime, teltime);
+    EXPECT_EQ(core->settings().totalprovidertime,
               std::int64_t{2147483640} + core->currentprovidertime);
     EXPECT_EQ(core->telephone.totaltelbill, telbill);
     EXPECT_EQ(core->provider.totalproviderbill, 5000000000 + core->provider.currentproviderbill);
@@ -122,13 +122,13 @@ TEST_F(SettingsTest, TotalsBeyondTwoToTheThirtyFirstKeepCounting) {
     tprofiler saved("saved", folder.path());
     core->SaveSettings(saved);
     EXPECT_EQ(saved.readstring("totalteltime", ""), std::to_string(teltime));
-    EXPECT_EQ(saved.readint64("totalprovidertime", -1), core->settings.totalprovidertime);
+    EXPECT_EQ(saved.readint64("totalprovidertime", -1), core->settings().totalprovidertime);
     EXPECT_EQ(saved.readint64("totaltelbill", -1), telbill);
     EXPECT_EQ(saved.readint64("totalproviderbill", -1), core->provider.totalproviderbill);
 
     core->DisconnectCommand();
     Second();
-    const ClockText t = SecondsToClock(core->settings.totalteltime);
+    const ClockText t = SecondsToClock(core->settings().totalteltime);
     ASSERT_EQ(t.hours, "833333");
     const std::string yen = std::to_string(core->telephone.totaltelbill);
     clock.Set(2026, 12, 16, 9, 0, 0);
@@ -156,7 +156,7 @@ TEST_F(SettingsTest, SaveWritesKeysInOrderAndTheSizeWithoutRatePanels) {
     core->SaveSettings(saved);
     EXPECT_EQ(saved.readinteger("clientwidth", -1), grown.width - 148);
     EXPECT_EQ(saved.readinteger("clientheight", -1), grown.height);
-    EXPECT_EQ(saved.readinteger("totalteltime", -1), core->settings.totalteltime);
+    EXPECT_EQ(saved.readinteger("totalteltime", -1), core->settings().totalteltime);
     EXPECT_EQ(saved.readinteger("currentelementindex", -2), 0);
     EXPECT_EQ(saved.readinteger("lastyear", 0), 2026);
     // Written keys come first, so the first written is the last line of the block.
@@ -165,6 +165,63 @@ TEST_F(SettingsTest, SaveWritesKeysInOrderAndTheSizeWithoutRatePanels) {
     EXPECT_EQ(lines.back().substr(0, 19), "autodisconnecttime,");
     EXPECT_EQ(lines.front().substr(0, 29), "executablefileatdisconnected3");
     EXPECT_TRUE(ReadWholeFile(Folder() + "element_raslist")); // the list is saved too
+}
+
+// The whole write order of a profile, waiting bill lines included: a file written by an
+// earlier version must come out line for line the same.
+TEST(MonitorSettingsFile, EveryKeyIsWrittenInItsPlace) {
+    TempFolder folder;
+    MonitorSettings s;
+    s.pendingtel.lines = {"a line"};
+    s.pendingprovider.lines = {"another"};
+    tprofiler p("written", folder.path());
+    WriteMonitorSettings(p, s, 14, 12, 2026, {true, 300, 40});
+    Strings keys;
+    for (auto line = p.lines().rbegin(); line != p.lines().rend(); ++line) {
+        keys.push_back(line->substr(0, line->find(',')));
+    }
+    EXPECT_EQ(keys, (Strings{"autodisconnecttime",
+                             "autodisconnect",
+                             "autoconnecttime",
+                             "autoconnect",
+                             "panelcontroltimer_interval",
+                             "shutdownatautodisconnect",
+                             "vertical",
+                             "lowflowcautionlimitrate",
+                             "lowflowcautionlimitcount",
+                             "noflowoperationtype",
+                             "noflowlimitcount",
+                             "telresetday",
+                             "providerresetday",
+                             "currentelementindex",
+                             "lastday",
+                             "lastmonth",
+                             "lastyear",
+                             "clientwidth",
+                             "clientheight",
+                             "rasratepanelvisible",
+                             "paneldisplaymode",
+                             "totalteltime",
+                             "totalprovidertime",
+                             "totaltelbill",
+                             "totalproviderbill",
+                             "wavefileatlowflow",
+                             "wavefileatconnected",
+                             "wavefileatdisconnected",
+                             "executablefileatconnected0",
+                             "executablefileatconnected1",
+                             "executablefileatconnected2",
+                             "executablefileatconnected3",
+                             "executablefileatdisconnected0",
+                             "executablefileatdisconnected1",
+                             "executablefileatdisconnected2",
+                             "executablefileatdisconnected3",
+                             "pendingtelbilllog",
+                             "pendingtelclosedtime",
+                             "pendingtelclosedbill",
+                             "pendingproviderbilllog",
+                             "pendingproviderclosedtime",
+                             "pendingproviderclosedbill"}));
 }
 
 TEST_F(SettingsTest, SoundListsPlayTheFilesThatExistInOrder) {

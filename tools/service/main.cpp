@@ -11,6 +11,7 @@
 
 #include "core/profiler.h"
 #include "core/programoptions.h"
+#include "core/settingstable.h"
 #include "platform/files.h"
 #include "platform/hiddeninput.h"
 #include "tariff/servicelist.h"
@@ -138,7 +139,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zimo-service: %s\n", profile.readerror().c_str());
         return 1;
     }
-    const int index = profile.readinteger("currentelementindex", -1);
+    const SettingEntry& currentindex = SettingOf(Setting::currentelementindex);
+    const int index = profile.readinteger(currentindex.key, currentindex.fallback);
     const std::string added = FormatServiceElement(e);
     const std::string current = index >= 0 && index < list.count() ? list.lines()[index] : added;
     if (const WriteError error = list.Append(added)) {
@@ -151,7 +153,7 @@ int main(int argc, char** argv) {
     }
     for (int i = 0; i < list.count(); ++i) {
         if (list.lines()[i] == current) {
-            profile.writeinteger("currentelementindex", i);
+            profile.writeinteger(currentindex.key, i);
             break;
         }
     }
