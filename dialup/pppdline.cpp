@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "dialup/pppdlog.h"
-#include "dialup/raserrors.h"
+#include "platform/raserrors.h"
 #include "platform/files.h"
 
 namespace zimo {

@@ -92,7 +92,7 @@ private:
     TraceFunction trace_;
     std::unique_ptr<Notifier> notifier_;
     DialHandle handle_ = 0;
-    int connectState_ = 8193;
+    int connectState_ = rasstate::Disconnected;
     int lastError_ = 0;
 };
 

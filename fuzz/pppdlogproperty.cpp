@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "dialup/pppdlog.h"
-#include "dialup/raserrors.h"
+#include "platform/raserrors.h"
 #include "fuzz/dialupproperties.h"
 #include "fuzz/property.h"
 
