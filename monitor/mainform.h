@@ -111,7 +111,8 @@ private:
     trassizepanel& SendPanel() const;
     trassizepanel& ReceivePanel() const;
     void ToggleHidden();
-    void Align(const char* edge);
+    enum class ScreenEdge { Top, Bottom, Left, Right };
+    void Align(ScreenEdge edge);
     void ToggleTransparency(int which);
     void CycleRateDisplayMode();
     void FindIria();
