@@ -10,15 +10,15 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-#include "bench/scenecounters.h"
 #include "core/text.h"
 #include "display/backgroundowner.h"
 #include "display/fonts.h"
 #include "display/graphicops.h"
 #include "display/mainpanels.h"
 #include "display/rassizepanel.h"
-#include "platform/manualclock.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/manualclock.h"
+#include "testsupport/scenecounters.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {
@@ -58,7 +58,7 @@ struct Window {
     test::TempFolder folder;
     Owner owner;
     ManualClock clock;
-    bench::SceneCounters counters;
+    test::SceneCounters counters;
     std::vector<std::unique_ptr<tgaugepanel>> panels;
 };
 

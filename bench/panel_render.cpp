@@ -12,14 +12,14 @@
 #include <QApplication>
 #include <QImage>
 
-#include "bench/scenecounters.h"
 #include "display/backgroundowner.h"
 #include "display/fonts.h"
 #include "display/mainpanels.h"
 #include "display/rassizepanel.h"
 #include "display/screenbitmap.h"
-#include "platform/manualclock.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/manualclock.h"
+#include "testsupport/scenecounters.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {
@@ -56,7 +56,7 @@ QImage Render(const QImage& wallpaper, QPoint at, int depth) {
     owner.setGeometry(at.x(), at.y(), 89, 238);
     AssignFromScreenBitmap(owner.capture, wallpaper.copy(at.x(), at.y(), 89, 238));
     ManualClock clock;
-    bench::SceneCounters counters;
+    test::SceneCounters counters;
     std::vector<std::unique_ptr<tgaugepanel>> panels;
     for (const tpaneldesign& design : MainWindowPanels()) {
         auto p = CreateMainWindowPanel(design, &owner, {folder.path(), depth, {}}, counters, clock);

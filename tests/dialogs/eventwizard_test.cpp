@@ -25,7 +25,7 @@
 #include "tests/dialogs/dialogtesting.h"
 #include "tests/dialogs/fakemainwindow.h"
 #include "tests/support/qtwait.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {

@@ -11,7 +11,7 @@
 #include "display/gaugepanel.h"
 #include "display/mainpanels.h"
 #include "tariff/servicelist.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo::test {
 

@@ -10,8 +10,8 @@
 #include "display/problembox.h"
 #include "tests/support/qtwait.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/tempfolder.h"
 #include "tests/support/x11desktop.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo::test {
 namespace {

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "bench/scenecounters.h"
 #include "display/mainpanels.h"
 #include "display/rassizepanel.h"
-#include "platform/manualclock.h"
 #include "tests/display/panelfixture.h"
+#include "testsupport/manualclock.h"
+#include "testsupport/scenecounters.h"
 
 namespace zimo {
 namespace {
@@ -79,7 +79,7 @@ constexpr std::uint32_t kFrames[] = {
     0x99ef53aa, 0x296431f9, 0xd78d289a, 0x637b6338, 0x42b6b95e, 0x76418c64, 0x1630926b, 0xa8c83000,
     0xb3425c62, 0xf581bb38, 0x1c3359a6, 0xe7efbd15, 0xe545390e, 0xb5923066, 0xb5923066, 0xb5923066};
 
-using bench::SceneCounters;
+using test::SceneCounters;
 
 // FNV-1a over the visible bytes of each row.
 std::uint32_t Checksum(const tbitmapex& picture, std::uint32_t h) {

@@ -6,8 +6,8 @@
 #include "core/profiler.h"
 #include "display/mainpanels.h"
 #include "display/rassizepanel.h"
-#include "platform/manualclock.h"
 #include "tests/display/panelfixture.h"
+#include "testsupport/manualclock.h"
 
 namespace zimo {
 namespace {

@@ -12,8 +12,8 @@
 #include "display/advancedform.h"
 #include "platform/x11desktopservices.h"
 #include "tests/support/qtwait.h"
-#include "tests/support/tempfolder.h"
 #include "tests/support/x11desktop.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo::test {
 

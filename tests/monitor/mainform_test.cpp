@@ -26,15 +26,15 @@
 #include "dialogs/_versionform.h"
 #include "dialup/simulatedline.h"
 #include "display/simpletreeview.h"
-#include "platform/manualclock.h"
 #include "platform/sharedsection.h"
 #include "platform/x11desktopservices.h"
 #include "tests/dialogs/dialogtesting.h"
 #include "tests/support/brokenfiles.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/qtwait.h"
-#include "tests/support/tempfolder.h"
 #include "tests/support/x11desktop.h"
+#include "testsupport/manualclock.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo::test {
 namespace {

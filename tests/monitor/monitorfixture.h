@@ -10,9 +10,9 @@
 #include "core/profiler.h"
 #include "dialup/simulatedline.h"
 #include "monitor/monitorcore.h"
-#include "platform/manualclock.h"
 #include "tests/support/qtwait.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/manualclock.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo::test {
 
