@@ -299,7 +299,7 @@ void Tmainform::WirePanels() {
     }
 }
 
-bool Tmainform::formkeydown(QKeyEvent& event) {
+bool Tmainform::FormKeyDown(QKeyEvent& event) {
     // The Ctrl key's own press does not count itself among the modifiers held.
     if (event.key() == Qt::Key_Control || (event.modifiers() & Qt::ControlModifier)) {
         showiriamenu_ = true;

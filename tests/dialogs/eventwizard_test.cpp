@@ -382,7 +382,7 @@ TEST_F(EventWizard, ClosingStoresOnlyThePageAndReopensOnIt) {
             stored.writeinteger("lastpage", 3); // past the only page
         }
         Open();
-        EXPECT_EQ(form->pageindex(), 0);
+        EXPECT_EQ(form->PageIndex(), 0);
         EXPECT_EQ(form->PageLabel->text().toStdString(), "Event: 0/0");
     }
     EXPECT_EQ(main.texts["wavefileatdisconnected"], "zz");

@@ -28,8 +28,8 @@ protected:
         ASSERT_TRUE(desktop.connected());
     }
 
-    tformsetup Setup(const std::string& mapping = "") {
-        return tformsetup{folder.path(), mapping, services.get()};
+    FormSetup Setup(const std::string& mapping = "") {
+        return FormSetup{folder.path(), mapping, services.get()};
     }
 
     xcb_connection_t* c() { return desktop.windows().connection(); }
