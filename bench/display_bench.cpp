@@ -38,7 +38,7 @@ public:
     tbitmapex capture;
 };
 
-// The main window's seven panels with their design values, all visible.
+// The main window's seven panels with their starting texts and colours, all visible.
 struct Window {
     Window() {
         for (const tpaneldesign& design : MainWindowPanels()) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Renders the main window's seven panels with their design values on a made-up
-// wallpaper, in colour and in palette mode, to PNG files for looking at:
+// Renders the main window's seven panels with their starting texts and colours on a
+// made-up wallpaper, in colour and in palette mode, to PNG files for looking at:
 //   zimo_panel_render [folder]   (default /tmp)
 
 #include <cmath>

@@ -36,6 +36,7 @@ public:
     QCheckBox* totalprovidertimepanelcbox;
     QCheckBox* rasratepanelcbox;
 
+    // The form's component name, also its object name: keep the misspelling.
     tsimpletreeview* configrationlist;
     tcolorpalettebutton* gaugeleftcolorpalettebutton;
     tcolorpalettebutton* gaugerightcolorpalettebutton;

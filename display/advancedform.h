@@ -43,7 +43,8 @@ public:
     // Before destruction: saveprofile, detach the application's notifications.
     virtual void Destroying();
 
-    // The framework hooks, in their slot order.
+    // The hooks a window overrides to take part in its start, the desktop's changes and
+    // its save.
     virtual void setdefaults();
     virtual void settingchanged() {}
     virtual void applicationactivate() {}
