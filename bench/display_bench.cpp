@@ -10,14 +10,14 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-#include "bench/scenecounters.h"
 #include "core/text.h"
 #include "display/backgroundowner.h"
 #include "display/fonts.h"
 #include "display/graphicops.h"
 #include "display/mainpanels.h"
 #include "display/rassizepanel.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/scenecounters.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {
@@ -37,7 +37,7 @@ public:
     tbitmapex capture;
 };
 
-// The main window's seven panels with their design values, all visible.
+// The main window's seven panels with their starting texts and colours, all visible.
 struct Window {
     Window() {
         for (const tpaneldesign& design : MainWindowPanels()) {
@@ -55,7 +55,7 @@ struct Window {
     }
     test::TempFolder folder;
     Owner owner;
-    bench::SceneCounters counters;
+    test::SceneCounters counters;
     std::vector<std::unique_ptr<tgaugepanel>> panels;
 };
 

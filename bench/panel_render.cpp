@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Renders the main window's seven panels with their design values on a made-up
-// wallpaper, in colour and in palette mode, to PNG files for looking at:
+// Renders the main window's seven panels with their starting texts and colours on a
+// made-up wallpaper, in colour and in palette mode, to PNG files for looking at:
 //   zimo_panel_render [folder]   (default /tmp)
 
 #include <cmath>
@@ -12,13 +12,13 @@
 #include <QApplication>
 #include <QImage>
 
-#include "bench/scenecounters.h"
 #include "display/backgroundowner.h"
 #include "display/fonts.h"
 #include "display/mainpanels.h"
 #include "display/rassizepanel.h"
 #include "display/screenbitmap.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/scenecounters.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {
@@ -54,7 +54,7 @@ QImage Render(const QImage& wallpaper, QPoint at, int depth) {
     Owner owner;
     owner.setGeometry(at.x(), at.y(), 89, 238);
     AssignFromScreenBitmap(owner.capture, wallpaper.copy(at.x(), at.y(), 89, 238));
-    bench::SceneCounters counters;
+    test::SceneCounters counters;
     std::vector<std::unique_ptr<tgaugepanel>> panels;
     for (const tpaneldesign& design : MainWindowPanels()) {
         auto p = CreateMainWindowPanel(design, &owner, {folder.path(), depth, {}});

@@ -41,16 +41,10 @@ QString U(const char* text) {
     return QString::fromUtf8(text);
 }
 
-twizarddesign AttributeDesign() {
+WizardDesign AttributeDesign() {
     // It keeps nothing between uses: page 0 every time, and a profile without keys.
-    return {"attributewizardform",
-            WindowCaption,
-            "Attribute: ",
-            441,
-            337,
-            0,
-            false,
-            twizarddesign::tprofileuse::nokeys};
+    return {"attributewizardform",           WindowCaption, "Attribute: ", 441, 337, 0, false,
+            WizardDesign::ProfileUse::NoKeys};
 }
 
 QLabel* Text(QWidget* parent, const char* text) {
@@ -141,14 +135,14 @@ std::string ApplicationTitle() {
 
 Tattributewizardform::Tattributewizardform(tmainwindowaccess& main,
                                            const std::string& profilefolder, QWidget* parent)
-    : twizardform(AttributeDesign(), profilefolder, parent) {
+    : WizardForm(AttributeDesign(), profilefolder, parent) {
     propertylistcbox->setObjectName("PropertyListCBox");
     BuildEntryPage();
     BuildLoginPage();
     BuildTelephonePage();
     BuildProviderPage();
-    Button1 = addclosebutton("Button1", "確定(&E)", true, false);
-    CloseButton = addclosebutton("CloseButton", "取消(&C)", false, true);
+    Button1 = AddCloseButton("Button1", "確定(&E)", true, false);
+    CloseButton = AddCloseButton("CloseButton", "取消(&C)", false, true);
 
     for (const std::string& name : main.dialentries()) {
         rasentriescbox->addItem(QString::fromStdString(name));
@@ -158,12 +152,12 @@ Tattributewizardform::Tattributewizardform(tmainwindowaccess& main,
     }
 
     // The frame keeps "lastpage", but this dialog always opens on its first page.
-    setpageindex(EntryPage);
+    SetPageIndex(EntryPage);
     rasentriescbox->setFocus();
 }
 
 void Tattributewizardform::BuildEntryPage() {
-    twizardpage page(addpage("エントリ選択"));
+    twizardpage page(AddPage("エントリ選択"));
     QWidget* area = page.widget();
     page.text({"使用するRASエントリを選択して下さい。"});
 
@@ -202,7 +196,7 @@ void Tattributewizardform::BuildEntryPage() {
 }
 
 void Tattributewizardform::BuildLoginPage() {
-    twizardpage page(addpage("ログイン情報"));
+    twizardpage page(AddPage("ログイン情報"));
     QWidget* area = page.widget();
     page.text({"ログインに使用するユーザー名およびパスワードを入力して下さい。"});
     page.space(8);
@@ -230,7 +224,7 @@ void Tattributewizardform::BuildLoginPage() {
 }
 
 void Tattributewizardform::BuildTelephonePage() {
-    twizardpage page(addpage("電話課金体系"));
+    twizardpage page(AddPage("電話課金体系"));
     QWidget* area = page.widget();
     page.text({"このアカウントを使用した場合の電話料金体系を設定して下さい。"});
     page.space(8);
@@ -290,7 +284,7 @@ void Tattributewizardform::BuildTelephonePage() {
 }
 
 void Tattributewizardform::BuildProviderPage() {
-    twizardpage page(addpage("プロバイダ課金体系"));
+    twizardpage page(AddPage("プロバイダ課金体系"));
     QWidget* area = page.widget();
     page.text({"このアカウントを使用した場合のプロバイダ課金体系を設定して下さい。"});
     page.space(8);
@@ -478,10 +472,10 @@ Tattributewizardform::tforbidden Tattributewizardform::refusal() const {
 void Tattributewizardform::accept() {
     const tforbidden forbidden = refusal();
     if (forbidden.control == nullptr) {
-        twizardform::accept();
+        WizardForm::accept();
         return;
     }
-    setpageindex(forbidden.page);
+    SetPageIndex(forbidden.page);
     QMessageBox box(QMessageBox::Warning, U(WindowCaption),
                     QString::fromStdString(forbidden.message), QMessageBox::Ok, this);
     box.setObjectName("forbiddencharacterbox");

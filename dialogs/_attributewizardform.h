@@ -17,7 +17,7 @@ class tmainwindowaccess;
 // The dialog that edits one service element line on four pages: the entry and
 // redial number, the login, the telephone tariff and the provider tariff. It touches no
 // service list; EditServiceElement (dialogs/serviceelementedit.h) runs it once per use.
-class Tattributewizardform : public twizardform {
+class Tattributewizardform : public WizardForm {
 public:
     // Fills the entry list from the main window's dial layer and selects the entry the
     // controller dials now (compared case-insensitively), else the first one; opens on

@@ -46,7 +46,7 @@ QString U(const char* text) {
     return QString::fromUtf8(text);
 }
 
-twizarddesign EventDesign() {
+WizardDesign EventDesign() {
     return {"eventwizardform", Caption, "Event: ", 465, 367, 0, false};
 }
 
@@ -73,10 +73,10 @@ bool Runnable(const std::string& path) {
 
 Teventwizardform::Teventwizardform(tmainwindowaccess& main, const std::string& profilefolder,
                                    QWidget* parent)
-    : twizardform(EventDesign(), profilefolder, parent), main_(main) {
+    : WizardForm(EventDesign(), profilefolder, parent), main_(main) {
     BuildPage();
-    okbutton = addclosebutton("okbutton", "確定(&E)", true, false);
-    CloseButton = addclosebutton("CloseButton", "取消(&C)", false, true);
+    okbutton = AddCloseButton("okbutton", "確定(&E)", true, false);
+    CloseButton = AddCloseButton("CloseButton", "取消(&C)", false, true);
     BuildTree();
 
     connect(eventlist, &QTreeWidget::itemSelectionChanged, this,
@@ -90,11 +90,11 @@ Teventwizardform::Teventwizardform(tmainwindowaccess& main, const std::string& p
     eventlist->setCurrentItem(eventlist->rootnode());
     SelectionChanged();    // the root may have been selected before the connection
     eventlist->setFocus(); // the tree is where the user starts
-    openstoredpage();
+    OpenStoredPage();
 }
 
 void Teventwizardform::BuildPage() {
-    twizardpage page(addpage("イベントコントロール"));
+    twizardpage page(AddPage("イベントコントロール"));
     page.text({"いくつかのイベントを設定することができます。",
                "変更したいイベント項目を選択し、「実行要素」に対象ファイル名を入力して下さい。"});
 

@@ -27,7 +27,7 @@ struct teventitem {
 
 // The wizard in which each event of the monitor gets what it runs. Every value goes to the
 // main window as it is typed; closing undoes nothing.
-class Teventwizardform : public twizardform {
+class Teventwizardform : public WizardForm {
 public:
     Teventwizardform(tmainwindowaccess& main, const std::string& profilefolder,
                      QWidget* parent = nullptr);

@@ -70,9 +70,9 @@ QLabel* Caption(QWidget* parent, const char* text, QWidget* buddy = nullptr) {
 
 Tpropertywizardform::Tpropertywizardform(tmainwindowaccess& main, const std::string& profilefolder,
                                          QWidget* parent)
-    : twizardform({"propertywizardform", "プロパティウィザード - Property Wizard",
-                   "Property: ", 449, 319, 1, true},
-                  profilefolder, parent),
+    : WizardForm({"propertywizardform", "プロパティウィザード - Property Wizard", "Property: ", 449,
+                  319, 1, true},
+                 profilefolder, parent),
       main_(main), colordialogex_("colordialogex", profilefolder) {
     colordialogex_.Loaded();
     BuildTextPages();
@@ -80,7 +80,7 @@ Tpropertywizardform::Tpropertywizardform(tmainwindowaccess& main, const std::str
     BuildSettingPages();
     BuildGaugeEditor();
     BuildLookPages();
-    CloseButton = addclosebutton("CloseButton", "閉じる(&C)", true, true);
+    CloseButton = AddCloseButton("CloseButton", "閉じる(&C)", true, true);
     QFont underlined = CloseButton->font();
     underlined.setUnderline(true);
     CloseButton->setFont(underlined);
@@ -90,7 +90,7 @@ Tpropertywizardform::Tpropertywizardform(tmainwindowaccess& main, const std::str
     TreeSelected();
     ShowSettings();
     ShowPanelChecks();
-    openstoredpage();
+    OpenStoredPage();
 }
 
 QComboBox* Tpropertywizardform::Selector(twizardpage& page, const char* name, const char* caption,
@@ -101,18 +101,18 @@ QComboBox* Tpropertywizardform::Selector(twizardpage& page, const char* name, co
 }
 
 void Tpropertywizardform::BuildTextPages() {
-    twizardpage intro(addpage("導入"));
+    twizardpage intro(AddPage("導入"));
     intro.text({"ダウンロードいただき誠にありがとうございます。",
                 "このウィザードでは1問1答の形式で全てのプロパティを設定できます。",
                 "プログラムの概要をつかむため、初めて使用される方は全てのプロパティを設定",
                 "してみることをお勧めします。"});
     intro.stretch();
-    twizardpage outline(addpage("概要"));
+    twizardpage outline(AddPage("概要"));
     outline.text({"プロパティウィザードは基本的に1問1答ですが、上のコンボボックスにより任意の",
                   "ページを開くこともできます。",
                   "初めてご使用になる方は、このまま「次へ」をクリックして下さい。"});
     outline.stretch();
-    twizardpage note(addpage("表示要素（注意）"));
+    twizardpage note(AddPage("表示要素（注意）"));
     note.text({"データ転送レートパネルは接続時のみ表示されます。",
                "この機能はWindows98及びv1.1以降のダイヤルアップネットワークを搭載したWin",
                "dows95で使用できます。",
@@ -122,7 +122,7 @@ void Tpropertywizardform::BuildTextPages() {
 }
 
 void Tpropertywizardform::BuildPanelPage() {
-    twizardpage page(addpage("表示要素"));
+    twizardpage page(AddPage("表示要素"));
     page.text({"表示する要素を選択して下さい。"});
     page.space(6);
     struct Row {
@@ -164,7 +164,7 @@ void Tpropertywizardform::BuildPanelPage() {
 }
 
 void Tpropertywizardform::BuildSettingPages() {
-    twizardpage refresh(addpage("リフレッシュレート"));
+    twizardpage refresh(AddPage("リフレッシュレート"));
     refresh.text({"パフォーマンスモニタのリフレッシュレートを設定して下さい。",
                   "リフレッシュレートを高くするとよりリアルタイムな情報を得ることができますが、",
                   "そのぶん処理は重くなります。"});
@@ -173,13 +173,13 @@ void Tpropertywizardform::BuildSettingPages() {
              NumberedItems("%02dfps", 1, 60));
     refresh.stretch();
 
-    twizardpage direction(addpage("パネル配置方向"));
+    twizardpage direction(AddPage("パネル配置方向"));
     direction.text({"パネルの配置方向を選択して下さい。"});
     direction.space(8);
     Selector(direction, "verticalcbox", "配置方向(&L)", Items({"横置きにする", "縦置きにする"}));
     direction.stretch();
 
-    twizardpage lowflow(addpage("ローフローコーション"));
+    twizardpage lowflow(AddPage("ローフローコーション"));
     lowflow.text({"一定時間フローが低下、あるいは停止したときに（イベントを発生させて）サウンド",
                   "を再生し、警告を行うことができます。",
                   "この機能を使うと、フローの無い無駄な接続時間を短縮することができます。",
@@ -197,7 +197,7 @@ void Tpropertywizardform::BuildSettingPages() {
                   "再生するWaveファイル自体はイベントウィザードで指定して下さい。"});
     lowflow.stretch();
 
-    twizardpage noflow(addpage("ノーフローオートリコネクト"));
+    twizardpage noflow(AddPage("ノーフローオートリコネクト"));
     noflow.text({"必要があれば、一定時間フローが停止したときに回線を自動的に再接続すること",
                  "ができます。"});
     noflow.space(8);
@@ -208,14 +208,14 @@ void Tpropertywizardform::BuildSettingPages() {
 
     const auto hours = NumberedItems("%d時", 0, 23);
     const auto useitems = Items({"使用しない", "使用する"});
-    twizardpage autoconnect(addpage("オートコネクト"));
+    twizardpage autoconnect(AddPage("オートコネクト"));
     autoconnect.text({"必要があれば、指定時間に回線を自動接続することができます。"});
     autoconnect.space(8);
     Selector(autoconnect, "autoconnectcbox", "オートコネクト(&A)", useitems);
     Selector(autoconnect, "autoconnecttimecbox", "時刻(&T)", hours);
     autoconnect.stretch();
 
-    twizardpage autodisconnect(addpage("オートディスコネクト"));
+    twizardpage autodisconnect(AddPage("オートディスコネクト"));
     autodisconnect.text({"必要があれば、指定時間に回線を自動切断することができます。"});
     autodisconnect.space(8);
     Selector(autodisconnect, "autodisconnectcbox", "オートディスコネクト(&A)", useitems);
@@ -228,7 +228,7 @@ void Tpropertywizardform::BuildSettingPages() {
 
     std::vector<std::string> days = NumberedItems("%02d日にリセット", 1, 31);
     days.insert(days.begin(), "リセットしない");
-    twizardpage reset(addpage("課金リセット"));
+    twizardpage reset(AddPage("課金リセット"));
     reset.text({"料金および接続時間の総計を毎月何日にリセットするか設定して下さい。"});
     reset.space(8);
     Selector(reset, "telresetdaycbox", "電話料金(&T)", days);
@@ -248,7 +248,7 @@ void Tpropertywizardform::BuildSettingPages() {
 }
 
 void Tpropertywizardform::BuildGaugeEditor() {
-    twizardpage page(addpage("ゲージエディタ"));
+    twizardpage page(AddPage("ゲージエディタ"));
     page.text({"ハイカラー以上の環境ではゲージの色、フォントなどを変更できます。"});
     auto* row = new QHBoxLayout;
     configrationlist = new tsimpletreeview(page.widget());
@@ -321,7 +321,7 @@ void Tpropertywizardform::BuildGaugeEditor() {
 
 void Tpropertywizardform::BuildLookPages() {
     const auto solid = Items({"実体", "透過"});
-    twizardpage transparency(addpage("透過処理"));
+    twizardpage transparency(AddPage("透過処理"));
     transparency.text({"パネルのバック／フォアグラウンドを透過させることができます。"});
     transparency.space(4);
     Selector(transparency, "transparentbackgroundcbox", "バックグラウンド(&B)", solid);
@@ -359,7 +359,7 @@ void Tpropertywizardform::BuildLookPages() {
     }
 
     const auto none = Items({"なし", "あり"});
-    twizardpage effects(addpage("エフェクト"));
+    twizardpage effects(AddPage("エフェクト"));
     effects.text({"エフェクトの有効／無効を設定できます。"});
     effects.space(8);
     QComboBox* gauge = Selector(effects, "gaugevisiblecbox", "ゲージ(&G)", none);
@@ -481,7 +481,7 @@ void Tpropertywizardform::Apply() {
     p.EndUpdate();
 }
 
-void Tpropertywizardform::closing() {
+void Tpropertywizardform::Closing() {
     if (const WriteError e = colordialogex_.Save()) {
         ReportWriteError(this, colordialogex_.path(), *e);
     }

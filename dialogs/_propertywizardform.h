@@ -23,11 +23,11 @@ class twizardpage;
 
 // Every setting of the main window and the look of its panels, one question a page.
 // Each pick takes effect in the main window at once; closing keeps everything.
-class Tpropertywizardform final : public twizardform {
+class Tpropertywizardform final : public WizardForm {
 public:
     Tpropertywizardform(tmainwindowaccess& main, const std::string& profilefolder,
                         QWidget* parent = nullptr);
-    ~Tpropertywizardform() override { finish(); } // with the custom colours
+    ~Tpropertywizardform() override { Finish(); } // with the custom colours
 
     QComboBox* selector(const std::string& name) const { return selectors_.at(name); }
 
@@ -37,6 +37,7 @@ public:
     QCheckBox* totalprovidertimepanelcbox;
     QCheckBox* rasratepanelcbox;
 
+    // The form's component name, also its object name: keep the misspelling.
     tsimpletreeview* configrationlist;
     tcolorpalettebutton* gaugeleftcolorpalettebutton;
     tcolorpalettebutton* gaugerightcolorpalettebutton;
@@ -52,7 +53,7 @@ public:
     tcolordialogex& colordialogex() { return colordialogex_; }
 
 protected:
-    void closing() override;
+    void Closing() override;
 
 private:
     void BuildTextPages();

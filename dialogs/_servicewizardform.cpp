@@ -36,7 +36,7 @@ QString U(const char* text) {
     return QString::fromUtf8(text);
 }
 
-twizarddesign ServiceDesign() {
+WizardDesign ServiceDesign() {
     // Every opening goes to page 1, so no page is kept between openings. The focus stays
     // where it is on activation: taking it to the page list would pull it out of the tree
     // after every message box.
@@ -47,7 +47,7 @@ twizarddesign ServiceDesign() {
             364,
             1,
             false,
-            twizarddesign::tprofileuse::nofile};
+            WizardDesign::ProfileUse::NoFile};
 }
 
 bool IsShiftF10(const QKeyEvent& e) {
@@ -70,12 +70,12 @@ bool IsPlain(const QKeyEvent& e, std::initializer_list<int> keys) {
 
 Tservicewizardform::Tservicewizardform(tmainwindowaccess& main, const std::string& profilefolder,
                                        QWidget* parent)
-    : twizardform(ServiceDesign(), profilefolder, parent), main_(main),
+    : WizardForm(ServiceDesign(), profilefolder, parent), main_(main),
       profilefolder_(profilefolder) {
     BuildIntroPage();
     BuildServicePage();
-    okbutton = addclosebutton("okbutton", "選択(&E)", true, false);
-    CloseButton = addclosebutton("CloseButton", "取消(&C)", false, true);
+    okbutton = AddCloseButton("okbutton", "選択(&E)", true, false);
+    CloseButton = AddCloseButton("CloseButton", "取消(&C)", false, true);
     // okbutton chooses before it closes, so its closing is its own.
     QObject::disconnect(okbutton, &QPushButton::clicked, nullptr, nullptr);
     connect(okbutton, &QPushButton::clicked, this, [this] { OkClicked(); });
@@ -87,19 +87,19 @@ Tservicewizardform::Tservicewizardform(tmainwindowaccess& main, const std::strin
 
     // Every opening: created on page 0, then page 1 with the tree and the
     // monitor's current service selected and named.
-    setpageindex(0);
-    setpageindex(1);
+    SetPageIndex(0);
+    SetPageIndex(1);
     RebuildTree();
     raslist->selectitem(main_.services().currentelementindex());
     raslist->setFocus();
 }
 
 Tservicewizardform::~Tservicewizardform() {
-    finish();
+    Finish();
 }
 
 void Tservicewizardform::BuildIntroPage() {
-    twizardpage page(addpage("導入"));
+    twizardpage page(AddPage("導入"));
     page.text({"ダウンロードいただき誠にありがとうございます。",
                "このウィザードではRAS、プロバイダ、電話料金などの統括的なサービス設定を行います。",
                "「次へ」を押して下さい。"});
@@ -107,7 +107,7 @@ void Tservicewizardform::BuildIntroPage() {
 }
 
 void Tservicewizardform::BuildServicePage() {
-    twizardpage page(addpage("サービスコントロール"));
+    twizardpage page(AddPage("サービスコントロール"));
     page.text({"複数のサービスを独立して管理でき、簡単に切り替えることができます。",
                "サービスを追加する場合は、ツリービュー上でポップアップし「サービスの追加」を選択"
                "して下さい。"});
@@ -289,14 +289,14 @@ void Tservicewizardform::ReportRefusedService(const std::string& why) {
                          U("このサービスは保存できません。\n") + QString::fromStdString(why));
 }
 
-void Tservicewizardform::closing() {
+void Tservicewizardform::Closing() {
     servicelist& list = main_.services();
     if (const WriteError e = list.Save()) {
         ReportWriteError(this, list.path(), *e);
     }
 }
 
-bool Tservicewizardform::previewkey(QKeyEvent& event) {
+bool Tservicewizardform::PreviewKey(QKeyEvent& event) {
     if (IsShiftF10(event)) {
         popupmenu(frameGeometry().topLeft());
         return true;
@@ -326,7 +326,7 @@ bool Tservicewizardform::eventFilter(QObject* watched, QEvent* event) {
             raslist->setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect);
         }
     }
-    return twizardform::eventFilter(watched, event);
+    return WizardForm::eventFilter(watched, event);
 }
 
 // The window, its status strip and the tree leave their right clicks to the window.

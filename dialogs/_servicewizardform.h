@@ -18,7 +18,7 @@ class tsimpletreeview;
 // The wizard in which the user keeps the monitor's service list and chooses the current
 // service. Every add, edit and delete changes the monitor's list at once; closing by any
 // button keeps them and writes the list.
-class Tservicewizardform final : public twizardform {
+class Tservicewizardform final : public WizardForm {
 public:
     // Opens on page 1 with the tree built and the monitor's current service selected.
     Tservicewizardform(tmainwindowaccess& main, const std::string& profilefolder,
@@ -46,8 +46,8 @@ public:
     bool runitem(QAction* item);
 
 protected:
-    void closing() override;
-    bool previewkey(QKeyEvent& event) override;
+    void Closing() override;
+    bool PreviewKey(QKeyEvent& event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 

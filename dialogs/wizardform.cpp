@@ -49,16 +49,16 @@ bool IsCtrlShiftTab(const QKeyEvent& e) {
 
 } // namespace
 
-twizardform::twizardform(twizarddesign design, const std::string& profilefolder, QWidget* parent)
+WizardForm::WizardForm(WizardDesign design, const std::string& profilefolder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       design_(std::move(design)),
-      profile_(design_.profileuse != twizarddesign::tprofileuse::nofile
+      profile_(design_.profileUse != WizardDesign::ProfileUse::NoFile
                    ? std::make_unique<tprofiler>("profile_" + design_.name, profilefolder)
                    : nullptr) {
     setObjectName(QString::fromStdString(design_.name));
     setWindowTitle(QString::fromStdString(design_.caption));
     setFont(ToQFont({"ＭＳ Ｐゴシック", 9, {}}));
-    setFixedSize(design_.clientwidth, design_.clientheight);
+    setFixedSize(design_.clientWidth, design_.clientHeight);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -80,28 +80,28 @@ twizardform::twizardform(twizarddesign design, const std::string& profilefolder,
     framelayout->addWidget(propertynote);
     body->addWidget(pageframe, 1);
 
-    buttonrowlayout_ = new QHBoxLayout;
-    buttonrowlayout_->setSpacing(4);
+    buttonRowLayout_ = new QHBoxLayout;
+    buttonRowLayout_->setSpacing(4);
     PageLabel = new QLabel(this);
     PageLabel->setObjectName("PageLabel");
-    buttonrowlayout_->addWidget(PageLabel);
-    buttonrowlayout_->addStretch(1);
+    buttonRowLayout_->addWidget(PageLabel);
+    buttonRowLayout_->addStretch(1);
     PrevButton = Button(this, "PrevButton", "<< 戻る(&P)");
     NextButton = Button(this, "NextButton", "次へ(&N)");
-    buttonrowlayout_->addWidget(PrevButton);
-    buttonrowlayout_->addWidget(NextButton);
-    buttonrowlayout_->addSpacing(8);
-    body->addLayout(buttonrowlayout_);
+    buttonRowLayout_->addWidget(PrevButton);
+    buttonRowLayout_->addWidget(NextButton);
+    buttonRowLayout_->addSpacing(8);
+    body->addLayout(buttonRowLayout_);
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName("StatusBar");
     StatusBar->setSizeGripEnabled(false);
     layout->addWidget(StatusBar);
 
-    QObject::connect(PrevButton, &QPushButton::clicked, this, [this] { prevpage(); });
-    QObject::connect(NextButton, &QPushButton::clicked, this, [this] { nextpage(); });
+    QObject::connect(PrevButton, &QPushButton::clicked, this, [this] { PrevPage(); });
+    QObject::connect(NextButton, &QPushButton::clicked, this, [this] { NextPage(); });
     QObject::connect(propertylistcbox, &QComboBox::activated, this,
-                     [this](int index) { setpageindex(index); });
+                     [this](int index) { SetPageIndex(index); });
 
     // A fixed frame without title-bar buttons, centred on the monitor's screen.
     ManageDialog(*this, {});
@@ -110,13 +110,13 @@ twizardform::twizardform(twizarddesign design, const std::string& profilefolder,
 }
 
 // A wizard that goes without being closed still stores its page.
-twizardform::~twizardform() {
+WizardForm::~WizardForm() {
     ReleaseProblemBoxes(*this);
     qApp->removeEventFilter(this);
-    finish();
+    Finish();
 }
 
-QWidget* twizardform::addpage(const std::string& title) {
+QWidget* WizardForm::AddPage(const std::string& title) {
     auto* page = new QWidget(propertynote);
     page->setObjectName(QString::fromStdString(title));
     auto* layout = new QVBoxLayout(page);
@@ -128,11 +128,11 @@ QWidget* twizardform::addpage(const std::string& title) {
     return page;
 }
 
-QPushButton* twizardform::addclosebutton(const std::string& name, const std::string& caption,
-                                         bool isdefault, bool iscancel) {
+QPushButton* WizardForm::AddCloseButton(const std::string& name, const std::string& caption,
+                                        bool isdefault, bool iscancel) {
     QPushButton* b = Button(this, name.c_str(), caption);
-    buttonrowlayout_->addWidget(b);
-    closebuttons_.push_back(b);
+    buttonRowLayout_->addWidget(b);
+    closeButtons_.push_back(b);
     if (isdefault) {
         b->setDefault(true);
     }
@@ -141,77 +141,77 @@ QPushButton* twizardform::addclosebutton(const std::string& name, const std::str
     return b;
 }
 
-void twizardform::openstoredpage() {
-    int page = keepspage() ? profile_->readinteger("lastpage", design_.lastpagedefault)
-                           : design_.lastpagedefault;
-    if (page > lastpageindex() || page < 0) {
-        page = lastpageindex();
+void WizardForm::OpenStoredPage() {
+    int page = KeepsPage() ? profile_->readinteger("lastpage", design_.lastPageDefault)
+                           : design_.lastPageDefault;
+    if (page > LastPageIndex() || page < 0) {
+        page = LastPageIndex();
     }
-    setpageindex(page);
+    SetPageIndex(page);
     RefreshNavigation();
 }
 
-int twizardform::pageindex() const {
+int WizardForm::PageIndex() const {
     return propertynote->currentIndex();
 }
 
-int twizardform::lastpageindex() const {
+int WizardForm::LastPageIndex() const {
     return propertynote->count() - 1;
 }
 
-void twizardform::setpageindex(int index) {
-    if (index < 0 || index > lastpageindex()) {
+void WizardForm::SetPageIndex(int index) {
+    if (index < 0 || index > LastPageIndex()) {
         return;
     }
     propertynote->setCurrentIndex(index);
     RefreshNavigation();
 }
 
-void twizardform::RefreshNavigation() {
-    const int i = pageindex();
-    NextButton->setEnabled(i < lastpageindex());
+void WizardForm::RefreshNavigation() {
+    const int i = PageIndex();
+    NextButton->setEnabled(i < LastPageIndex());
     PrevButton->setEnabled(i >= 1);
     propertylistcbox->setCurrentIndex(i);
-    PageLabel->setText(QString::fromStdString(design_.counterprefix +
+    PageLabel->setText(QString::fromStdString(design_.counterPrefix +
                                               std::to_string(std::max(i, 0)) + "/" +
-                                              std::to_string(std::max(lastpageindex(), 0))));
+                                              std::to_string(std::max(LastPageIndex(), 0))));
 }
 
-void twizardform::finish() {
+void WizardForm::Finish() {
     if (finished_) {
         return;
     }
     finished_ = true;
     if (profile_) {
-        if (keepspage()) {
-            profile_->writeinteger("lastpage", pageindex());
+        if (KeepsPage()) {
+            profile_->writeinteger("lastpage", PageIndex());
         }
         if (const WriteError e = profile_->save()) {
             ReportWriteError(this, profile_->path(), *e);
         }
     }
-    closing();
+    Closing();
 }
 
-void twizardform::done(int result) {
-    finish();
+void WizardForm::done(int result) {
+    Finish();
     ReleaseProblemBoxes(*this);
     QDialog::done(result);
 }
 
-bool twizardform::eventFilter(QObject* watched, QEvent* event) {
+bool WizardForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this && isActiveWindow()) {
         auto& key = *static_cast<QKeyEvent*>(event);
         if (IsCtrlTab(key)) {
-            nextpage(); // whether or not the button is enabled; past the end is ignored
+            NextPage(); // whether or not the button is enabled; past the end is ignored
             return true;
         }
         if (IsCtrlShiftTab(key)) {
-            prevpage();
+            PrevPage();
             return true;
         }
-        if (previewkey(key)) {
+        if (PreviewKey(key)) {
             return true;
         }
     }
@@ -263,7 +263,7 @@ std::vector<QWidget*> ReadingOrder(QWidget& page, const QSize& size) {
 
 } // namespace
 
-void twizardform::OrderTabs() {
+void WizardForm::OrderTabs() {
     layout()->activate();
     std::vector<QWidget*> order{propertylistcbox};
     for (int i = 0; i < propertynote->count(); ++i) {
@@ -273,16 +273,16 @@ void twizardform::OrderTabs() {
     }
     order.push_back(PrevButton);
     order.push_back(NextButton);
-    order.insert(order.end(), closebuttons_.begin(), closebuttons_.end());
+    order.insert(order.end(), closeButtons_.begin(), closeButtons_.end());
     for (std::size_t i = 1; i < order.size(); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
     }
 }
 
-bool twizardform::event(QEvent* event) {
+bool WizardForm::event(QEvent* event) {
     // Once every page and button is in place and laid out.
-    if (event->type() == QEvent::Show && !tabsordered_) {
-        tabsordered_ = true;
+    if (event->type() == QEvent::Show && !tabsOrdered_) {
+        tabsOrdered_ = true;
         OrderTabs();
     }
     // A problem told before the wizard opened goes above it, once the window manager
@@ -291,7 +291,7 @@ bool twizardform::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && isModal()) {
         AdoptProblemBoxes(*this);
     }
-    if (event->type() == QEvent::WindowActivate && design_.focuspagelistonactivate) {
+    if (event->type() == QEvent::WindowActivate && design_.focusPageListOnActivate) {
         propertylistcbox->setFocus(Qt::ActiveWindowFocusReason);
     }
     // A box or wizard of ours has gone. The window manager does not always give the focus

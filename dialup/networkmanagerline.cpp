@@ -8,7 +8,7 @@
 
 #include "dialup/nmsecretagent.h"
 #include "dialup/nmsignalreceiver.h"
-#include "dialup/raserrors.h"
+#include "platform/raserrors.h"
 
 namespace zimo {
 

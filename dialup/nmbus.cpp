@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "dialup/raserrors.h"
+#include "platform/raserrors.h"
 
 namespace zimo {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialup/nmreasons.h"
 
-#include "dialup/raserrors.h"
+#include "platform/raserrors.h"
 
 namespace zimo {
 
@@ -20,7 +20,8 @@ constexpr auto Active = NmReasonKind::Active;
 constexpr auto Transient = DialFault::Transient;
 
 // NetworkManager's reasons, the errors the monitor knows them by, and which of them a
-// redial may get past. A reason missing here is a fault of the device (651) that may clear.
+// redial may get past. A reason missing here is a fault of the device
+// (raserror::DeviceError) that may clear.
 constexpr ReasonRow Reasons[] = {
     {Device, 7, raserror::AuthenticationFailure, DialFault::LoginRefused,
      "the secrets (user name, password) were missing"},

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "dialup/pppdlog.h"
-#include "dialup/raserrors.h"
 #include "platform/files.h"
+#include "platform/raserrors.h"
 
 namespace zimo {
 

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <sstream>
 
-#include "dialup/raserrors.h"
+#include "platform/raserrors.h"
 
 namespace zimo {
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialup/rascontroler.h"
 
-#include "dialup/raserrors.h"
 #include "platform/secretmemory.h"
 
 namespace zimo {
@@ -18,30 +17,38 @@ struct StateRow {
 };
 
 const StateRow States[] = {
-    {0, &TRasControler::OnAboutToOpenPort, nullptr, "Opening Port"},
-    {1, &TRasControler::OnPortOpened, "{Ras Controler} - Opened Port", "portopen"},
-    {2, &TRasControler::OnAboutToConnDev, nullptr, nullptr}, // text built from the device
-    {3, &TRasControler::OnDevConnected, "{Ras Controler} - Connetced Device", "deviceconnected"},
-    {4, &TRasControler::OnAllDevsConnected, nullptr, "All Required Devices Connected"},
-    {5, &TRasControler::OnAuthenticate, nullptr, "Validating User/Password/domain"},
-    {6, &TRasControler::OnAuthNotify, nullptr, "Authentication Notification"},
-    {7, &TRasControler::OnAuthRetry, nullptr, ""},
-    {8, &TRasControler::OnAuthCallBack, nullptr, "Authentication Call Back"},
-    {9, &TRasControler::OnAuthChangePassword, nullptr, ""},
-    {10, &TRasControler::OnAuthProject, nullptr, "Project"},
-    {11, &TRasControler::OnAuthLinkSpeed, nullptr, "Calculating Link speed"},
-    {12, &TRasControler::OnAuthAck, nullptr, "Authentication acknowledged"},
-    {13, &TRasControler::OnReAuthenticate, nullptr, "Reauthenticating"},
-    {14, &TRasControler::OnAuthenticated, nullptr, "Login Authenticated"},
-    {15, &TRasControler::OnPrepareforCallback, nullptr, "Preparing for Callback"},
-    {16, &TRasControler::OnWaitforModemReset, nullptr, "Waiting for Modem Reset"},
-    {17, &TRasControler::OnCallBack, nullptr, "Waiting for Callback"},
-    {4096, &TRasControler::OnInteractiveStarted, nullptr, ""},
-    {4097, &TRasControler::OnRetryAuth, nullptr, ""},
-    {4098, nullptr, nullptr, ""},
-    {4099, &TRasControler::OnPasswordExpired, nullptr, ""},
-    {8192, &TRasControler::OnConnect, "{Ras Controler} - Connected", "connected"},
-    {8193, nullptr, nullptr, "disconnect"},
+    {rasstate::OpenPort, &TRasControler::OnAboutToOpenPort, nullptr, "Opening Port"},
+    {rasstate::PortOpened, &TRasControler::OnPortOpened, "{Ras Controler} - Opened Port",
+     "portopen"},
+    // The text of this state is built from the device.
+    {rasstate::ConnectDevice, &TRasControler::OnAboutToConnDev, nullptr, nullptr},
+    // "Connetced" is the trace line the trace viewer's users know: keep it misspelt.
+    {rasstate::DeviceConnected, &TRasControler::OnDevConnected,
+     "{Ras Controler} - Connetced Device", "deviceconnected"},
+    {rasstate::AllDevicesConnected, &TRasControler::OnAllDevsConnected, nullptr,
+     "All Required Devices Connected"},
+    {rasstate::Authenticate, &TRasControler::OnAuthenticate, nullptr,
+     "Validating User/Password/domain"},
+    {rasstate::AuthNotify, &TRasControler::OnAuthNotify, nullptr, "Authentication Notification"},
+    {rasstate::AuthRetry, &TRasControler::OnAuthRetry, nullptr, ""},
+    {rasstate::AuthCallback, &TRasControler::OnAuthCallBack, nullptr, "Authentication Call Back"},
+    {rasstate::AuthChangePassword, &TRasControler::OnAuthChangePassword, nullptr, ""},
+    {rasstate::AuthProject, &TRasControler::OnAuthProject, nullptr, "Project"},
+    {rasstate::AuthLinkSpeed, &TRasControler::OnAuthLinkSpeed, nullptr, "Calculating Link speed"},
+    {rasstate::AuthAck, &TRasControler::OnAuthAck, nullptr, "Authentication acknowledged"},
+    {rasstate::ReAuthenticate, &TRasControler::OnReAuthenticate, nullptr, "Reauthenticating"},
+    {rasstate::Authenticated, &TRasControler::OnAuthenticated, nullptr, "Login Authenticated"},
+    {rasstate::PrepareForCallback, &TRasControler::OnPrepareforCallback, nullptr,
+     "Preparing for Callback"},
+    {rasstate::WaitForModemReset, &TRasControler::OnWaitforModemReset, nullptr,
+     "Waiting for Modem Reset"},
+    {rasstate::WaitForCallback, &TRasControler::OnCallBack, nullptr, "Waiting for Callback"},
+    {rasstate::Interactive, &TRasControler::OnInteractiveStarted, nullptr, ""},
+    {rasstate::RetryAuthentication, &TRasControler::OnRetryAuth, nullptr, ""},
+    {rasstate::CallbackSetByCaller, nullptr, nullptr, ""},
+    {rasstate::PasswordExpired, &TRasControler::OnPasswordExpired, nullptr, ""},
+    {rasstate::Connected, &TRasControler::OnConnect, "{Ras Controler} - Connected", "connected"},
+    {rasstate::Disconnected, nullptr, nullptr, "disconnect"},
 };
 
 const StateRow* RowOf(int state) {

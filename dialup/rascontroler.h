@@ -18,6 +18,7 @@ using TraceFunction = std::function<void(const std::string& line)>;
 // Dials and hangs up one connection through a dial layer and reports each step as an
 // event. Dialing is asynchronous: progress arrives through the event loop; the monitor
 // polls StatusText once a second, which fires OnDisconnect while there is no line.
+// The component keeps its name, misspelt as its trace lines have it ("{Ras Controler}").
 class TRasControler final : public ServiceLoginTarget {
 public:
     TRasControler(DialLayer& layer, TraceFunction trace);
@@ -92,7 +93,7 @@ private:
     TraceFunction trace_;
     std::unique_ptr<Notifier> notifier_;
     DialHandle handle_ = 0;
-    int connectState_ = 8193;
+    int connectState_ = rasstate::Disconnected;
     int lastError_ = 0;
 };
 

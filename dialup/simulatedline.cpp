@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "core/profiler.h"
-#include "dialup/raserrors.h"
+#include "platform/raserrors.h"
 
 namespace zimo {
 

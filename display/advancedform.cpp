@@ -17,7 +17,7 @@
 
 namespace zimo {
 
-tadvancedform::tadvancedform(const std::string& name, tformsetup setup)
+tadvancedform::tadvancedform(const std::string& name, FormSetup setup)
     : QWidget(nullptr, Qt::Window), setup_(std::move(setup)) {
     setObjectName(QString::fromStdString(name));
     setMinimumSize(kMinimumSize, kMinimumSize);
@@ -30,8 +30,8 @@ tadvancedform::~tadvancedform() {
         tadvancedform::Destroying();
     }
     windowprofile_.reset(); // saves once more what changed after the last save
-    if (handlemapping_) {
-        SharedSection::Remove(handlemapping_->name());
+    if (handleMapping_) {
+        SharedSection::Remove(handleMapping_->name());
     }
 }
 
@@ -66,10 +66,10 @@ void tadvancedform::Loaded() {
     ReportUnreadable(setup_.fileproblems, windowprofile_->path(), windowprofile_->readerror());
     // Flags changed once the native window exists make the toolkit replace that window
     // when it is next shown, and peers would be left the id of one that is gone.
-    beforenativewindow();
+    BeforeNativeWindow();
     if (!setup_.handlemappingname.empty()) {
         // Without the section our peers cannot find the window; it works on regardless.
-        handlemapping_ = PublishWindow(UserSectionName("/" + setup_.handlemappingname + "HWnd"),
+        handleMapping_ = PublishWindow(UserSectionName("/" + setup_.handlemappingname + "HWnd"),
                                        static_cast<WindowId>(winId()));
     }
     setdefaults();
@@ -97,20 +97,20 @@ void tadvancedform::Loaded() {
     WatchScreens();
     setlockmove(windowprofile_->readbool("lockmove", false));
     if (setup_.desktop != nullptr) {
-        wallpaperwatch_ = setup_.desktop->WatchWallpaper([this] { SettingsChanged(); });
+        wallpaperWatch_ = setup_.desktop->WatchWallpaper([this] { SettingsChanged(); });
     }
-    resizehandling();
+    ResizeHandling();
 }
 
 void tadvancedform::KeepOnScreen() {
-    if (broughtin_ && pos() != broughtin_->placed) {
-        broughtin_.reset(); // moved since: the user's place is the one to keep
+    if (broughtIn_ && pos() != broughtIn_->placed) {
+        broughtIn_.reset(); // moved since: the user's place is the one to keep
     }
-    const QPoint wanted = broughtin_ ? broughtin_->stored : pos();
+    const QPoint wanted = broughtIn_ ? broughtIn_->stored : pos();
     const QPoint to = BroughtOnScreen(QRect(wanted, size()), WorkAreas());
-    broughtin_.reset();
+    broughtIn_.reset();
     if (to != wanted) {
-        broughtin_ = tbroughtin{wanted, to};
+        broughtIn_ = BroughtIn{wanted, to};
         if (setup_.trace) {
             setup_.trace("{Zimo} - Off every screen at " + std::to_string(wanted.x()) + "," +
                          std::to_string(wanted.y()) + "; moved to " + std::to_string(to.x()) + "," +
@@ -135,9 +135,9 @@ void tadvancedform::Destroying() {
         saveprofile();
     }
     DetachNotifications();
-    if (setup_.desktop != nullptr && wallpaperwatch_ != 0) {
-        setup_.desktop->Unwatch(wallpaperwatch_);
-        wallpaperwatch_ = 0;
+    if (setup_.desktop != nullptr && wallpaperWatch_ != 0) {
+        setup_.desktop->Unwatch(wallpaperWatch_);
+        wallpaperWatch_ = 0;
     }
 }
 
@@ -149,14 +149,14 @@ void tadvancedform::setdefaults() {
 }
 
 void tadvancedform::saveprofile() {
-    writeprofile();
+    WriteProfile();
     ReportWrite(setup_.fileproblems, windowprofile_->path(), windowprofile_->save());
 }
 
-void tadvancedform::writeprofile() {
-    const bool kept = broughtin_ && pos() == broughtin_->placed;
-    windowprofile_->writeinteger("left", kept ? broughtin_->stored.x() : x());
-    windowprofile_->writeinteger("top", kept ? broughtin_->stored.y() : y());
+void tadvancedform::WriteProfile() {
+    const bool kept = broughtIn_ && pos() == broughtIn_->placed;
+    windowprofile_->writeinteger("left", kept ? broughtIn_->stored.x() : x());
+    windowprofile_->writeinteger("top", kept ? broughtIn_->stored.y() : y());
     windowprofile_->writeinteger("clientwidth", width());
     windowprofile_->writeinteger("clientheight", height());
     windowprofile_->writebool("lockmove", lockmove_);
@@ -173,7 +173,7 @@ void tadvancedform::setlockmove(bool value) {
 }
 
 void tadvancedform::keyPressEvent(QKeyEvent* event) {
-    if (formkeydown(*event)) {
+    if (FormKeyDown(*event)) {
         return;
     }
     const auto step = lockmove_ ? std::nullopt : KeyboardStep(event->key(), event->modifiers());
@@ -186,23 +186,23 @@ void tadvancedform::keyPressEvent(QKeyEvent* event) {
 }
 
 void tadvancedform::resizeEvent(QResizeEvent* /*event*/) {
-    resizehandling();
+    ResizeHandling();
 }
 
 void tadvancedform::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        formshow();
+        FormShow();
     }
 }
 
 void tadvancedform::hideEvent(QHideEvent* event) {
     if (!event->spontaneous() && !destroying_) {
-        formhide();
+        FormHide();
     }
 }
 
 void tadvancedform::paintEvent(QPaintEvent* /*event*/) {
-    formpaint();
+    FormPaint();
 }
 
 void tadvancedform::BeginDragMove() {

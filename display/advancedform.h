@@ -16,7 +16,7 @@
 namespace zimo {
 
 // What a framework window is handed at construction.
-struct tformsetup {
+struct FormSetup {
     std::string profilefolder; // where "profile_" + the window's name lives
     std::string
         handlemappingname; // publishes the window id in "/" + this + "HWnd" + ".uid"; "" none
@@ -34,7 +34,7 @@ class tadvancedform : public QWidget {
 public:
     static constexpr int kMinimumSize = 16;
 
-    tadvancedform(const std::string& name, tformsetup setup);
+    tadvancedform(const std::string& name, FormSetup setup);
     ~tadvancedform() override;
 
     // After construction: publish the id, open the profile, setdefaults, read the geometry
@@ -43,12 +43,13 @@ public:
     // Before destruction: saveprofile, detach the application's notifications.
     virtual void Destroying();
 
-    // The framework hooks, in their slot order.
+    // The hooks a window overrides to take part in its start, the desktop's changes and
+    // its save.
     virtual void setdefaults();
     virtual void settingchanged() {}
     virtual void applicationactivate() {}
     virtual void applicationdeactivate() {}
-    // Writes every key (writeprofile), then the file.
+    // Writes every key (WriteProfile), then the file.
     virtual void saveprofile();
     virtual void startupshow() {}
 
@@ -80,21 +81,21 @@ public:
 protected:
     // The keys a save writes; a window with keys of its own writes them after these, so
     // that its own say goes.
-    virtual void writeprofile();
+    virtual void WriteProfile();
     // The loaded step's first part, with the profile open and before the native window is
     // made: the place for window flags taken from the profile.
-    virtual void beforenativewindow() {}
+    virtual void BeforeNativeWindow() {}
     // The window's resize handling; the loaded step runs it once, then every resize.
-    virtual void resizehandling() {}
+    virtual void ResizeHandling() {}
     // The window's own key handling, before the arrow steps; true consumes the key.
-    virtual bool formkeydown(QKeyEvent& /*event*/) { return false; }
+    virtual bool FormKeyDown(QKeyEvent& /*event*/) { return false; }
     // The window's own paint handler, after the framework's painting.
-    virtual void formpaint() {}
-    virtual void formshow() {}
-    virtual void formhide() {}
+    virtual void FormPaint() {}
+    virtual void FormShow() {}
+    virtual void FormHide() {}
 
     DesktopServices* Desktop() const { return setup_.desktop; }
-    FileProblems* Fileproblems() const { return setup_.fileproblems; }
+    FileProblems* Problems() const { return setup_.fileproblems; }
     bool BeingDestroyed() const { return destroying_; }
 
     void keyPressEvent(QKeyEvent* event) override;
@@ -112,21 +113,21 @@ private:
 
     void WatchScreens();
     // Where the window was stored and where it was moved to be on a screen.
-    struct tbroughtin {
+    struct BroughtIn {
         QPoint stored;
         QPoint placed;
     };
-    std::optional<tbroughtin> broughtin_;
+    std::optional<BroughtIn> broughtIn_;
 
-    tformsetup setup_;
+    FormSetup setup_;
     std::unique_ptr<tprofiler> windowprofile_;
-    std::unique_ptr<SharedSection> handlemapping_;
+    std::unique_ptr<SharedSection> handleMapping_;
     bool lockmove_ = false;
     bool destroying_ = false;
-    int wallpaperwatch_ = 0;
+    int wallpaperWatch_ = 0;
 
     // The own tracking of a move (no edges) or a sizing.
-    struct ttracking {
+    struct Tracking {
         bool active = false;
         Qt::Edges edges;
         QPoint start;
@@ -134,16 +135,16 @@ private:
     } tracking_;
 };
 
-struct tformdeleter {
+struct FormDeleter {
     void operator()(tadvancedform* form) const {
         form->Destroying();
         delete form;
     }
 };
-template <class T> using tformptr = std::unique_ptr<T, tformdeleter>;
+template <class T> using FormPtr = std::unique_ptr<T, FormDeleter>;
 
-template <class T, class... Args> tformptr<T> MakeForm(Args&&... args) {
-    tformptr<T> form(new T(std::forward<Args>(args)...));
+template <class T, class... Args> FormPtr<T> MakeForm(Args&&... args) {
+    FormPtr<T> form(new T(std::forward<Args>(args)...));
     form->Loaded();
     return form;
 }

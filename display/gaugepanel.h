@@ -42,11 +42,11 @@ public:
     tgaugepanel(QWidget* owner, const std::string& name, tpanelsetup setup);
     ~tgaugepanel() override;
 
-    // The step after the owner's design values are applied: opens the profile, reads it
-    // when Hibernation is on, builds the layers.
+    // The step after the owner has set the panel's starting place, texts and colours:
+    // opens the profile, reads it when Hibernation is on, builds the layers.
     virtual void Loaded();
 
-    // Virtual operations, in their slot order.
+    // The drawing steps a panel kind may replace.
     virtual void Paint();
     virtual void BuildBackground();
     virtual void DrawGauge();
@@ -93,6 +93,7 @@ public:
     void SetValueVisible(bool v) { SetAndRepaint(valuevisible_, v); }
     const tfont& ValueFont() const { return valuefont_; }
     void SetValueFont(const tfont& v) { SetAndRepaint(valuefont_, v); }
+    // "Blightness" is spelt as in the stored key "gradatingblightness": keep it so.
     int GradatingBlightness() const { return gradatingblightness_; }
     void SetGradatingBlightness(int v) { SetAndRebuild(gradatingblightness_, v); }
     bool Gradating() const { return gradating_; }

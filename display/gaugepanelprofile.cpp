@@ -42,6 +42,7 @@ void tgaugepanel::ReadHibernation() {
         p.readbool("transparentbackgroundhalftone", transparentbackgroundhalftone_));
     SetTransparentBackground(p.readbool("transparentbackground", transparentbackground_));
     SetGradating(p.readbool("gradating", true));
+    // The key as every stored profile spells it: keep the misspelling.
     SetGradatingBlightness(p.readinteger("gradatingblightness", gradatingblightness_));
     SetTitleVisible(p.readbool("titlevisible", titlevisible_));
     SetVisible(p.readbool("visible", visible_));

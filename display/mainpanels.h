@@ -9,7 +9,8 @@
 
 namespace zimo {
 
-// The design values of one of the main window's seven panels.
+// What one of the main window's seven panels starts with before its profile is read:
+// its name, place, texts, colours, gauge and whether it shows.
 struct tpaneldesign {
     const char* name;
     int top;

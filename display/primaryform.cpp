@@ -19,10 +19,10 @@ std::string TrayTip(const std::string& text) {
     return QString::fromStdU32String(characters).toStdString();
 }
 
-tprimaryform::tprimaryform(const std::string& name, tformsetup setup)
+tprimaryform::tprimaryform(const std::string& name, FormSetup setup)
     : tadvancedform(name, std::move(setup)) {}
 
-void tprimaryform::beforenativewindow() {
+void tprimaryform::BeforeNativeWindow() {
     stayontop_ = windowprofile().readbool("stayontop", false);
     setWindowFlag(Qt::WindowStaysOnTopHint, stayontop_);
 }
@@ -51,8 +51,8 @@ void tprimaryform::Destroying() {
     tadvancedform::Destroying();
 }
 
-void tprimaryform::writeprofile() {
-    tadvancedform::writeprofile();
+void tprimaryform::WriteProfile() {
+    tadvancedform::WriteProfile();
     windowprofile().writebool("stayontop", stayontop_);
     windowprofile().writebool("taskbarvisible", taskbarvisible_);
     windowprofile().writebool("visible", isVisible());
@@ -87,7 +87,7 @@ void tprimaryform::startupshow() {
         raise();
         activateWindow();
     } else {
-        formhide();
+        FormHide();
     }
     // A profile that is there but could not be read is no first start.
     if (windowprofile().readbool("firstboot", true) && windowprofile().readerror().empty()) {
@@ -150,7 +150,7 @@ bool tprimaryform::ShowHelp() {
     return true;
 }
 
-void tprimaryform::formshow() {
+void tprimaryform::FormShow() {
     applytaskbarvisible();
     // Once more after the window's map request has gone out: a window manager that is
     // still letting go of the window hidden a moment ago drops the state it had.
@@ -160,7 +160,7 @@ void tprimaryform::formshow() {
     }
 }
 
-void tprimaryform::formhide() {
+void tprimaryform::FormHide() {
     applytaskbarvisible();
     if (trayicon_) {
         trayicon_->show();

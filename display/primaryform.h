@@ -32,7 +32,7 @@ std::string TrayTip(const std::string& text);
 // the help document, and caption, tray icon and tooltip from the program's face.
 class tprimaryform : public tadvancedform {
 public:
-    tprimaryform(const std::string& name, tformsetup setup);
+    tprimaryform(const std::string& name, FormSetup setup);
 
     void Loaded() override;
     void Destroying() override;
@@ -83,10 +83,10 @@ public:
     void TrayActivated(QSystemTrayIcon::ActivationReason reason);
 
 protected:
-    void beforenativewindow() override;
-    void writeprofile() override;
-    void formshow() override;
-    void formhide() override;
+    void BeforeNativeWindow() override;
+    void WriteProfile() override;
+    void FormShow() override;
+    void FormHide() override;
 
 private:
     bool trayavailable() const;

@@ -19,7 +19,7 @@ namespace zimo {
 // paint; the sizing border; dropped files.
 template <class Base> class tseethroughform : public Base, public tbackgroundowner {
 public:
-    tseethroughform(const std::string& name, const tformsetup& setup, tseethrough::terase mode)
+    tseethroughform(const std::string& name, const FormSetup& setup, tseethrough::terase mode)
         : Base(name, setup), seethrough_(*this, setup.desktop, mode) {
         MakeSeeThroughWindow(*this);
     }
@@ -71,7 +71,7 @@ protected:
             seethrough_.PaintBackground(painter);
         }
         seethrough_.FirstPaint();
-        this->formpaint();
+        this->FormPaint();
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (!PressOnBorder(*this, *event)) {

@@ -9,7 +9,7 @@ namespace zimo {
 // the wallpaper beneath it as its background.
 class ttransparentform : public tseethroughform<tadvancedform> {
 public:
-    ttransparentform(const std::string& name, tformsetup setup)
+    ttransparentform(const std::string& name, FormSetup setup)
         : tseethroughform(name, setup, tseethrough::terase::wallpaperonly) {}
 
     // The loaded step, then the size handling once.

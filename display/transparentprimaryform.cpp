@@ -20,20 +20,20 @@ bool ttransparentprimaryform::TransparentMessage(int number) {
         raise();
         activateWindow();
         if (number == 1709) {
-            resizehandling();
+            ResizeHandling();
         }
         return true;
     case 1710:
-        resizehandling();
+        ResizeHandling();
         return true;
     default:
         return false;
     }
 }
 
-void ttransparentprimaryform::resizehandling() {
+void ttransparentprimaryform::ResizeHandling() {
     RecaptureIfVisible();
-    tprimaryform::resizehandling();
+    tprimaryform::ResizeHandling();
 }
 
 } // namespace zimo

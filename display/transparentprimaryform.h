@@ -12,7 +12,7 @@ namespace zimo {
 // "Bramwick Lattice" is open.
 class ttransparentprimaryform : public tseethroughform<tprimaryform> {
 public:
-    ttransparentprimaryform(const std::string& name, tformsetup setup)
+    ttransparentprimaryform(const std::string& name, FormSetup setup)
         : tseethroughform(name, setup, tseethrough::terase::windowthenwallpaper) {}
 
     void Loaded() override;
@@ -24,7 +24,7 @@ public:
 
 protected:
     // A new capture, then the inherited resize handling.
-    void resizehandling() override;
+    void ResizeHandling() override;
 };
 
 } // namespace zimo

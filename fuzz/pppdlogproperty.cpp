@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "dialup/pppdlog.h"
-#include "dialup/raserrors.h"
 #include "fuzz/dialupproperties.h"
 #include "fuzz/property.h"
+#include "platform/raserrors.h"
 
 namespace zimo::fuzz {
 

@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
                          [](const std::string& line) { SendTrace(line); }},
                         platform,
                         windows.get()};
-    tformptr<Tmainform> mainform = MakeForm<Tmainform>(setup);
+    FormPtr<Tmainform> mainform = MakeForm<Tmainform>(setup);
     takensections.Check(MonitorWindowSection());
 
     // Peers post their messages to the window published in "/ZimoHWnd.<uid>".

@@ -93,8 +93,8 @@ void Tmainform::setdefaults() {
 }
 
 // After the framework's keys: the size to keep is the one without the rate panels.
-void Tmainform::writeprofile() {
-    ttransparentprimaryform::writeprofile();
+void Tmainform::WriteProfile() {
+    ttransparentprimaryform::WriteProfile();
     core_->SaveSettings(windowprofile());
 }
 
@@ -138,7 +138,7 @@ bool Tmainform::PanelVisible(Panel p) const {
 
 void Tmainform::SetPanelVisible(Panel p, bool visible) {
     panels_.at(p)->setVisible(visible);
-    resizehandling();
+    ResizeHandling();
 }
 
 std::uint32_t Tmainform::StatusTitleColor() const {
@@ -173,11 +173,11 @@ ClientSize Tmainform::WindowClientSize() const {
 
 void Tmainform::SetWindowClientSize(ClientSize size) {
     if (size.width == width() && size.height == height()) {
-        resizehandling();
+        ResizeHandling();
         return;
     }
     resize(size.width, size.height);
-    resizehandling();
+    ResizeHandling();
 }
 
 ClientSize Tmainform::StatusPanelSize() const {
@@ -185,8 +185,8 @@ ClientSize Tmainform::StatusPanelSize() const {
     return {status.width(), status.height()};
 }
 
-void Tmainform::resizehandling() {
-    ttransparentprimaryform::resizehandling();
+void Tmainform::ResizeHandling() {
+    ttransparentprimaryform::ResizeHandling();
     if (!core_) {
         return;
     }

@@ -27,7 +27,7 @@ Panel PanelNamed(const std::string& name);
 
 // What the program block hands the main window.
 struct MainformSetup {
-    tformsetup form;
+    FormSetup form;
     MonitorPlatform platform;
     WindowSystem* windows = nullptr; // nullptr without an X server: no Iria, no peers
 };
@@ -92,10 +92,10 @@ public:
     void TransparentWindowMessage(int number, int, int) override { TransparentMessage(number); }
 
 protected:
-    void writeprofile() override;
-    void resizehandling() override;
-    bool formkeydown(QKeyEvent& event) override;
-    void formpaint() override { applystayontop(); }
+    void WriteProfile() override;
+    void ResizeHandling() override;
+    bool FormKeyDown(QKeyEvent& event) override;
+    void FormPaint() override { applystayontop(); }
     void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -110,7 +110,8 @@ private:
     trassizepanel& SendPanel() const;
     trassizepanel& ReceivePanel() const;
     void ToggleHidden();
-    void Align(const char* edge);
+    enum class ScreenEdge { Top, Bottom, Left, Right };
+    void Align(ScreenEdge edge);
     void ToggleTransparency(PanelTransparency which);
     void CycleRateDisplayMode();
     void FindIria();

@@ -138,10 +138,10 @@ void Tmainform::BuildMenu() {
     })->setCheckable(true);
     QMenu* align = menu_.addMenu(QString::fromUtf8("位置合わせ(&D)"));
     align->setObjectName("KD1");
-    AddCommand(*align, "KT1", "画面上端(&T)", [this] { Align("top"); });
-    AddCommand(*align, "KB1", "画面下端(&B)", [this] { Align("bottom"); });
-    AddCommand(*align, "KL2", "画面左端(&L)", [this] { Align("left"); });
-    AddCommand(*align, "KR1", "画面右端(&R)", [this] { Align("right"); });
+    AddCommand(*align, "KT1", "画面上端(&T)", [this] { Align(ScreenEdge::Top); });
+    AddCommand(*align, "KB1", "画面下端(&B)", [this] { Align(ScreenEdge::Bottom); });
+    AddCommand(*align, "KL2", "画面左端(&L)", [this] { Align(ScreenEdge::Left); });
+    AddCommand(*align, "KR1", "画面右端(&R)", [this] { Align(ScreenEdge::Right); });
     align->addSeparator()->setObjectName("N5");
     AddCommand(*align, "defaultsizingbutton", "全ゲージをデフォルトサイズに戻す(&Z)",
                [&c] { c.DefaultSizing(); });
@@ -210,19 +210,23 @@ void Tmainform::ToggleHidden() {
     }
 }
 
-void Tmainform::Align(const char* edge) {
+void Tmainform::Align(ScreenEdge edge) {
     const QRect work = screen()->availableGeometry();
     const QRect outer = frameGeometry();
-    const std::string e = edge;
     QPoint to = outer.topLeft();
-    if (e == "top") {
+    switch (edge) {
+    case ScreenEdge::Top:
         to.setY(work.top());
-    } else if (e == "bottom") {
+        break;
+    case ScreenEdge::Bottom:
         to.setY(work.top() + work.height() - outer.height());
-    } else if (e == "left") {
+        break;
+    case ScreenEdge::Left:
         to.setX(work.left());
-    } else {
+        break;
+    case ScreenEdge::Right:
         to.setX(work.left() + work.width() - outer.width());
+        break;
     }
     move(to); // the program may place the window even while the user may not move it
 }
@@ -295,7 +299,7 @@ void Tmainform::WirePanels() {
     }
 }
 
-bool Tmainform::formkeydown(QKeyEvent& event) {
+bool Tmainform::FormKeyDown(QKeyEvent& event) {
     // The Ctrl key's own press does not count itself among the modifiers held.
     if (event.key() == Qt::Key_Control || (event.modifiers() & Qt::ControlModifier)) {
         showiriamenu_ = true;

@@ -16,17 +16,18 @@ std::string MoneyValue(long long yen) {
 }
 
 std::string CurrentTelTitle(const ActiveTariff& tariff, TariffBand band) {
-    if (tariff.telfixedchargetype > 0 && band == LateNight) {
+    if (HasFlatRateNight(tariff) && band == LateNight) {
         return "No Charge";
     }
-    switch (tariff.telspecialchargetype) {
-    case 1:
+    switch (DiscountServiceOf(tariff)) {
+    case DiscountService::TimePlus:
         return "Time Plus";
-    case 2:
+    case DiscountService::AreaPlus:
         return "Area Plus";
-    default:
-        return "Cur.Tel";
+    case DiscountService::None:
+        break;
     }
+    return "Cur.Tel";
 }
 
 std::string DialFaultStatus(DialFault fault) {

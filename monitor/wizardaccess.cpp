@@ -36,7 +36,7 @@ void MainformWizardAccess::setmenucheck(const std::string& name, bool checked) {
 }
 
 void MainformWizardAccess::layoutpanels() {
-    form_.resizehandling();
+    form_.ResizeHandling();
 }
 
 void MainformWizardAccess::settingschanged() {

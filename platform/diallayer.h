@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/raserrors.h"
 #include "platform/trafficcounters.h"
 
 namespace zimo {
@@ -22,25 +23,13 @@ struct DialParams {
 };
 
 struct DialStatus {
-    int state = 8193; // a connection state number (8192 connected, 8193 disconnected)
-    int error = 0;    // 0, or the error code of a failed or dropped connection
+    int state = rasstate::Disconnected; // one of rasstate
+    int error = 0;                      // 0, or the raserror code of a failed or dropped connection
     std::string deviceType;
     std::string deviceName;
 };
 
 using DialHandle = std::uint64_t; // 0: no connection
-
-// Whether dialling again can help after a failed dial, and if not, what stands in the way.
-enum class DialFault {
-    Unknown,      // the layer cannot tell: the error code decides
-    Transient,    // busy, no answer, no carrier, no dial tone, a lost line: it may clear
-    NoEntry,      // the entry is gone
-    Setup,        // the dial layer is misconfigured or missing
-    NoDevice,     // the device is missing
-    NoSim,        // the SIM card is missing
-    PinRefused,   // the SIM's PIN was refused or not given
-    LoginRefused, // the user name or password was refused
-};
 
 // Posted to the notifier of a dial for every state change, in the order they happen,
 // through the event loop: a dial layer never calls back from inside Dial.
@@ -65,7 +54,8 @@ public:
     virtual int HangUp(DialHandle handle) = 0;
     // Returns 0 and fills status, or an error code (status untouched).
     virtual int GetConnectStatus(DialHandle handle, DialStatus& status) = 0;
-    // Fills at most capacity names; returns 0, or 603 when there were more.
+    // Fills at most capacity names; returns 0, or raserror::BufferTooSmall when there
+    // were more.
     virtual int EnumEntries(std::vector<std::string>& names, std::size_t capacity) = 0;
     virtual TrafficCounters& Traffic() = 0;
     // A sentence on the last failure the layer found itself (a setup fault, say).

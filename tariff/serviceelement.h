@@ -50,6 +50,29 @@ struct ActiveTariff {
     bool operator==(const ActiveTariff&) const = default;
 };
 
+// The flat-rate night services by the number stored in telfixedchargetype. The field keeps
+// whatever number the line holds: any number above 0 makes late night units free.
+enum class FlatRateNight : int {
+    None = 0,
+    Telehodai1800 = 1,
+    Telehodai3600 = 2,
+    InsTelehodai2400 = 3,
+    InsTelehodai4800 = 4,
+};
+// The discount services by the number stored in telspecialchargetype; another number is
+// none.
+enum class DiscountService : int { None = 0, TimePlus = 1, AreaPlus = 2 };
+
+inline bool HasFlatRateNight(const ActiveTariff& tariff) {
+    return tariff.telfixedchargetype > 0;
+}
+inline FlatRateNight FlatRateNightOf(int telfixedchargetype) {
+    return static_cast<FlatRateNight>(telfixedchargetype);
+}
+inline DiscountService DiscountServiceOf(const ActiveTariff& tariff) {
+    return static_cast<DiscountService>(tariff.telspecialchargetype);
+}
+
 // The tariff's members in the order of their fields (teldaychargecount is field 4).
 inline constexpr int ActiveTariff::*TariffMembers[] = {
     &ActiveTariff::teldaychargecount,

@@ -8,12 +8,12 @@
 namespace zimo {
 
 TelephoneUnitPrice TelephoneUnit(TariffBand band, const ActiveTariff& t) {
-    switch (t.telspecialchargetype) {
-    case 1: // タイムプラス
+    switch (DiscountServiceOf(t)) {
+    case DiscountService::TimePlus: // タイムプラス
         return {10, band == LateNight ? 420 : 300};
-    case 2: // エリアプラス
+    case DiscountService::AreaPlus: // エリアプラス
         return {10, band == LateNight ? 240 : 180};
-    default:
+    case DiscountService::None:
         break;
     }
     switch (band) {
@@ -93,7 +93,7 @@ void TelephoneTick(TelephoneAccount& a, const ActiveTariff& tariff, const LocalD
         if (a.telunitstart == 0 || a.telunitend <= a.telunitstart) {
             a.telunitend = a.telunitstart + unit.seconds;
         }
-        if (tariff.telfixedchargetype <= 0 || band != LateNight) {
+        if (!HasFlatRateNight(tariff) || band != LateNight) {
             a.currenttelbill = SaturatingAdd(a.currenttelbill, unit.yen);
             a.totaltelbill = SaturatingAdd(a.totaltelbill, unit.yen);
         }
@@ -103,18 +103,19 @@ void TelephoneTick(TelephoneAccount& a, const ActiveTariff& tariff, const LocalD
 }
 
 int FlatRateMonthlyFee(int telfixedchargetype) {
-    switch (telfixedchargetype) {
-    case 1:
+    switch (FlatRateNightOf(telfixedchargetype)) {
+    case FlatRateNight::Telehodai1800:
         return 1800; // テレホーダイ1800
-    case 2:
+    case FlatRateNight::Telehodai3600:
         return 3600; // テレホーダイ3600
-    case 3:
+    case FlatRateNight::InsTelehodai2400:
         return 2400; // INSテレホーダイ2400
-    case 4:
+    case FlatRateNight::InsTelehodai4800:
         return 4800; // INSテレホーダイ4800
-    default:
-        return 0;
+    case FlatRateNight::None:
+        break;
     }
+    return 0;
 }
 
 } // namespace zimo

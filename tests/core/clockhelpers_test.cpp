@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/manualclock.h"
+#include "testsupport/manualclock.h"
 
 namespace zimo {
 namespace {

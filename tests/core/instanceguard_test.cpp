@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "tests/support/childprocess.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {

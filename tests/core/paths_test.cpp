@@ -5,7 +5,7 @@
 
 #include "platform/files.h"
 #include "tests/support/environment.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/files.h"
 #include "tests/support/brokenfiles.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {

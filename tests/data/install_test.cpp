@@ -12,9 +12,9 @@
 #include "platform/files.h"
 #include "platform/sharedsection.h"
 #include "tests/support/childprocess.h"
-#include "tests/support/tempfolder.h"
 #include "tests/support/waituntil.h"
 #include "tests/support/x11desktop.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo::test {
 namespace {

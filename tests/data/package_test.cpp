@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/childprocess.h"
-#include "tests/support/tempfolder.h"
 #include "tests/support/textlines.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo::test {
 namespace {

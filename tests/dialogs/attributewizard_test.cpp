@@ -120,7 +120,7 @@ TEST_F(AttributeWizard, OpensOnPageZeroWithItsCaptionSizeAndButtons) {
     EXPECT_EQ(form->windowTitle().toStdString(), "アトリビュートウィザード - Attribute Wizard");
     EXPECT_EQ(form->size(), QSize(441, 337));
     EXPECT_EQ(form->font().family().toStdString(), "ＭＳ Ｐゴシック");
-    EXPECT_EQ(form->pageindex(), 0);
+    EXPECT_EQ(form->PageIndex(), 0);
     EXPECT_EQ(form->PageLabel->text().toStdString(), "Attribute: 0/3");
     ASSERT_EQ(form->propertylistcbox->count(), 4);
     const char* titles[] = {"エントリ選択", "ログイン情報", "電話課金体系", "プロバイダ課金体系"};
@@ -143,7 +143,7 @@ TEST_F(AttributeWizard, PagesMoveByButtonsKeysAndTheListAndTheLabelFollows) {
     QTest::mouseClick(form->NextButton, Qt::LeftButton);
     EXPECT_EQ(form->PageLabel->text().toStdString(), "Attribute: 1/3");
     QTest::mouseClick(form->NextButton, Qt::LeftButton);
-    EXPECT_EQ(form->pageindex(), 2);
+    EXPECT_EQ(form->PageIndex(), 2);
     EXPECT_EQ(form->PageLabel->text().toStdString(), "Attribute: 2/3");
     EXPECT_EQ(form->propertylistcbox->currentIndex(), 2);
     EXPECT_TRUE(form->PrevButton->isEnabled());
@@ -152,13 +152,13 @@ TEST_F(AttributeWizard, PagesMoveByButtonsKeysAndTheListAndTheLabelFollows) {
     EXPECT_EQ(form->PageLabel->text().toStdString(), "Attribute: 3/3");
     EXPECT_FALSE(form->NextButton->isEnabled());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(form->pageindex(), 3) << "past the last page nothing happens";
+    EXPECT_EQ(form->PageIndex(), 3) << "past the last page nothing happens";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
                     Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(form->pageindex(), 2);
+    EXPECT_EQ(form->PageIndex(), 2);
     form->propertylistcbox->setCurrentIndex(0);
     emit form->propertylistcbox->activated(0);
-    EXPECT_EQ(form->pageindex(), 0);
+    EXPECT_EQ(form->PageIndex(), 0);
     EXPECT_EQ(form->PageLabel->text().toStdString(), "Attribute: 0/3");
     EXPECT_FALSE(form->PrevButton->isEnabled());
     EXPECT_TRUE(form->isVisible());
@@ -337,7 +337,7 @@ TEST_F(AttributeWizard, CancelAndEscReturnNothingEvenAfterEdits) {
             ++answered;
             EXPECT_FALSE(main.stayontop());
             w.usernameedit->setText("changed");
-            w.setpageindex(3);
+            w.SetPageIndex(3);
             w.providerlimitbilledit->setText("300");
             if (useesc) {
                 QTest::keyClick(w.providerlimitbilledit, Qt::Key_Escape);
@@ -360,7 +360,7 @@ TEST_F(AttributeWizard, EditRunsModallyOnPageZeroWithStayOnTopOff) {
     int page = -1;
     Answerer<Tattributewizardform> wizard([&](Tattributewizardform& w) {
         ontop = main.stayontop();
-        page = w.pageindex();
+        page = w.PageIndex();
         w.telnumberedit->setText("0120");
         QTest::keyClick(w.telnumberedit, Qt::Key_Return);
     });
@@ -485,7 +485,7 @@ TEST_F(AttributeWizard, EachCaptionsKeyMovesTheFocusToItsRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
-        form->setpageindex(c.page);
+        form->SetPageIndex(c.page);
         QLabel* label = nullptr;
         for (QLabel* l : form->propertynote->widget(c.page)->findChildren<QLabel*>()) {
             if (l->text() == U(c.caption)) {
@@ -498,7 +498,7 @@ TEST_F(AttributeWizard, EachCaptionsKeyMovesTheFocusToItsRow) {
         ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == form->CloseButton; }));
         QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
         EXPECT_EQ(QApplication::focusWidget(), c.control);
-        EXPECT_EQ(form->pageindex(), c.page) << "a hidden page's caption does not answer";
+        EXPECT_EQ(form->PageIndex(), c.page) << "a hidden page's caption does not answer";
     }
 }
 
@@ -508,7 +508,7 @@ TEST_F(AttributeWizard, EnterAndEscCloseFromAnyControl) {
           std::pair{Qt::Key_Escape, QDialog::Rejected}}) {
         for (const int page : {0, 2}) {
             Open();
-            form->setpageindex(page);
+            form->SetPageIndex(page);
             QWidget* control = page == 0 ? static_cast<QWidget*>(form->rasentriescbox)
                                          : form->telfixedchargetypecbox;
             control->setFocus();
@@ -558,7 +558,7 @@ TEST_F(AttributeWizard, ATextFieldWithAForbiddenCharacterIsRefusedAndKept) {
             const QString typed = QString("ab") + character.c + QString("cd");
             edit->setText(typed);
             ASSERT_EQ(edit->text(), typed) << "the edit holds the character";
-            form->setpageindex(text.page == 0 ? 3 : 0); // the refusal shows the field's page
+            form->SetPageIndex(text.page == 0 ? 3 : 0); // the refusal shows the field's page
             QString message;
             QString caption;
             Answerer<QMessageBox> boxes(
@@ -579,7 +579,7 @@ TEST_F(AttributeWizard, ATextFieldWithAForbiddenCharacterIsRefusedAndKept) {
             EXPECT_TRUE(message.contains(U(text.name))) << message.toStdString();
             EXPECT_TRUE(message.contains(U(character.named))) << message.toStdString();
             EXPECT_FALSE(message.contains("ab")) << "the typed text itself is not repeated";
-            EXPECT_EQ(form->pageindex(), text.page);
+            EXPECT_EQ(form->PageIndex(), text.page);
             EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == edit; }));
 
             // Enter is refused the same way; once mended, the line is taken.
@@ -607,12 +607,12 @@ TEST_F(AttributeWizard, AnEntryNameALineCannotKeepMustBeRenamed) {
         main.entries = {name, "Plain"};
         Open(); // the first entry; a stored line could not even name it
         ASSERT_EQ(form->rasentriescbox->currentIndex(), 0);
-        form->setpageindex(2);
+        form->SetPageIndex(2);
         const QString message = Refused();
         for (const char* part : told) {
             EXPECT_TRUE(message.contains(U(part))) << message.toStdString();
         }
-        EXPECT_EQ(form->pageindex(), 0);
+        EXPECT_EQ(form->PageIndex(), 0);
         EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == form->rasentriescbox; }));
 
         form->rasentriescbox->setCurrentIndex(1);
@@ -645,14 +645,14 @@ TEST_F(AttributeWizard, ATextLongerThanADialRequestTakesIsRefusedAndKept) {
         const QString typed = QString(c.characters, QChar(u'あ'));
         edit->setText(typed);
         ASSERT_EQ(edit->text(), typed);
-        form->setpageindex(2);
+        form->SetPageIndex(2);
         const QString message =
             Refused(c.page == 1 ? std::string("attributewizard-toolong-") + c.name : "");
         EXPECT_EQ(edit->text(), typed);
         EXPECT_TRUE(message.contains(U("「") + U(c.name) + U("」は") + QString::number(c.limit) +
                                      U("バイトまで")))
             << message.toStdString();
-        EXPECT_EQ(form->pageindex(), c.page);
+        EXPECT_EQ(form->PageIndex(), c.page);
         EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == edit; }));
         // At the limit it is taken.
         edit->setText(QString(c.limit, QChar('x')));
@@ -670,7 +670,7 @@ TEST_F(AttributeWizard, TheRefusalKeepsTheModalEditOpenUntilCancelled) {
     });
     bool openafter = false;
     Answerer<Tattributewizardform> wizard([&](Tattributewizardform& w) {
-        w.setpageindex(1);
+        w.SetPageIndex(1);
         w.usernameedit->setText("a,b");
         QTest::keyClick(w.usernameedit, Qt::Key_Return);
         WaitFor([&] { return refused == 1; });
@@ -686,9 +686,9 @@ TEST_F(AttributeWizard, TheRefusalKeepsTheModalEditOpenUntilCancelled) {
 TEST_F(AttributeWizard, ControlsFitTheWindowUncutAndApart) {
     main.entries = {"A rather long entry name for a line"};
     Open();
-    for (int page = 0; page <= form->lastpageindex(); ++page) {
+    for (int page = 0; page <= form->LastPageIndex(); ++page) {
         SCOPED_TRACE(page);
-        form->setpageindex(page);
+        form->SetPageIndex(page);
         Drain();
         std::vector<QWidget*> controls;
         for (QWidget* w : form->propertynote->currentWidget()->findChildren<QWidget*>()) {

@@ -25,7 +25,7 @@
 #include "tests/dialogs/dialogtesting.h"
 #include "tests/dialogs/fakemainwindow.h"
 #include "tests/support/qtwait.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {
@@ -382,7 +382,7 @@ TEST_F(EventWizard, ClosingStoresOnlyThePageAndReopensOnIt) {
             stored.writeinteger("lastpage", 3); // past the only page
         }
         Open();
-        EXPECT_EQ(form->pageindex(), 0);
+        EXPECT_EQ(form->PageIndex(), 0);
         EXPECT_EQ(form->PageLabel->text().toStdString(), "Event: 0/0");
     }
     EXPECT_EQ(main.texts["wavefileatdisconnected"], "zz");

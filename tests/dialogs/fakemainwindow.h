@@ -11,12 +11,13 @@
 #include "display/gaugepanel.h"
 #include "display/mainpanels.h"
 #include "tariff/servicelist.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo::test {
 
 // The main window as the wizards see it: settings in maps, the seven panels with their
-// design values on a plain widget, and a record of every step the wizards asked for.
+// starting texts and colours on a plain widget, and a record of every step the wizards
+// asked for.
 class FakeMainWindow final : public tmainwindowaccess {
 public:
     FakeMainWindow() {

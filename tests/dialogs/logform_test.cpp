@@ -29,7 +29,7 @@
 #include "platform/files.h"
 #include "tests/support/qtwait.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {

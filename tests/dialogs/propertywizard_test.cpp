@@ -56,7 +56,7 @@ TEST_F(PropertyWizardTest, OpensOnItsPageWithItsCaptionAndSize) {
     EXPECT_EQ(w->size(), QSize(449, 319));
     EXPECT_EQ(w->propertylistcbox->count(), 14);
     EXPECT_EQ(w->propertylistcbox->itemText(13).toStdString(), "エフェクト");
-    EXPECT_EQ(w->pageindex(), 1);
+    EXPECT_EQ(w->PageIndex(), 1);
     EXPECT_EQ(w->PageLabel->text().toStdString(), "Property: 1/13");
     EXPECT_TRUE(w->CloseButton->isDefault());
 }
@@ -96,7 +96,7 @@ TEST_F(PropertyWizardTest, SelectorsShowTheStoredValues) {
         auto w = Open();
         EXPECT_EQ(w->selector(c.selector)->currentText().toStdString(), c.shown)
             << c.key << " " << c.value;
-        w->finish();
+        w->Finish();
         EXPECT_EQ(main.integers, before) << "opening changed a setting: " << c.key;
     }
 }
@@ -148,7 +148,7 @@ TEST_F(PropertyWizardTest, PanelChecksNotifyOnlyOnTheUsersClick) {
     EXPECT_TRUE(w->currentteltimepanelcbox->isChecked());
     EXPECT_FALSE(w->totalteltimepanelcbox->isChecked());
     EXPECT_FALSE(w->rasratepanelcbox->isChecked());
-    w->setpageindex(3);
+    w->SetPageIndex(3);
     w->show();
     ASSERT_TRUE(WaitFor([&] { return w->currentteltimepanelcbox->isVisible(); }));
     main.steps.clear();
@@ -270,7 +270,7 @@ TEST_F(PropertyWizardTest, AChosenColourGoesToTheEditedPanelWithTheOtherFive) {
 TEST_F(PropertyWizardTest, ClosingStoresThePageAndTheCustomColours) {
     {
         auto w = Open();
-        w->setpageindex(12);
+        w->SetPageIndex(12);
         w->show();
         ASSERT_TRUE(WaitFor([&] { return w->isActiveWindow(); }));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -278,13 +278,13 @@ TEST_F(PropertyWizardTest, ClosingStoresThePageAndTheCustomColours) {
     }
     EXPECT_TRUE(std::filesystem::exists(main.folder.path() + "customcolors_colordialogex"));
     auto again = Open();
-    EXPECT_EQ(again->pageindex(), 12);
+    EXPECT_EQ(again->PageIndex(), 12);
     EXPECT_EQ(again->PageLabel->text().toStdString(), "Property: 12/13");
 }
 
 TEST_F(PropertyWizardTest, TheLoadNoteSitsBesideTheSeeThroughSample) {
     auto w = Open();
-    w->setpageindex(12);
+    w->SetPageIndex(12);
     w->show();
     ASSERT_TRUE(WaitFor([&] { return w->isActiveWindow(); }));
     QWidget* page = w->propertynote->currentWidget();
@@ -327,8 +327,8 @@ TEST_F(PropertyWizardTest, EveryOpenListShowsAtMostSixteenRows) {
     auto w = Open();
     w->show();
     ASSERT_TRUE(WaitFor([&] { return w->isActiveWindow(); }));
-    for (int page = 0; page <= w->lastpageindex(); ++page) {
-        w->setpageindex(page);
+    for (int page = 0; page <= w->LastPageIndex(); ++page) {
+        w->SetPageIndex(page);
         for (QComboBox* box : w->findChildren<QComboBox*>()) {
             if (!box->isVisible()) {
                 continue;
@@ -369,7 +369,7 @@ TEST_F(PropertyWizardTest, TheFontDialogKeepsTheFontsNamesAndListsTextFontsOnly)
         before[name] = {panel->TitleFont(), panel->ValueFont()};
     }
     auto w = Open();
-    w->setpageindex(11);
+    w->SetPageIndex(11);
     w->show();
     ASSERT_TRUE(WaitFor([&] { return w->isActiveWindow(); }));
     std::vector<std::string> openedon;
@@ -412,7 +412,7 @@ TEST_F(PropertyWizardTest, TabWalksThePageInReadingOrderThenTheButtons) {
     auto w = Open();
     for (const int page : {11, 4, 12}) {
         SCOPED_TRACE(page);
-        w->setpageindex(page);
+        w->SetPageIndex(page);
         w->show();
         ASSERT_TRUE(WaitFor([&] { return w->isActiveWindow(); }));
         w->propertylistcbox->setFocus();
@@ -454,7 +454,7 @@ TEST_F(PropertyWizardTest, TabWalksThePageInReadingOrderThenTheButtons) {
 
 TEST_F(PropertyWizardTest, CaptionsMoveTheFocusToTheirControls) {
     auto w = Open();
-    w->setpageindex(4);
+    w->SetPageIndex(4);
     w->show();
     ASSERT_TRUE(WaitFor([&] { return w->isActiveWindow(); }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);

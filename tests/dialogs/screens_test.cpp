@@ -36,8 +36,8 @@ TEST_F(TwoMonitors, TheDialogsOpenOnTheMonitorOfTheStrip) {
          [&] { return std::make_unique<Tlogform>(folder.path() + "log_bill", &strip); }},
         {"wizard",
          [&] {
-             return std::make_unique<twizardform>(
-                 twizarddesign{"testwizardform", "Wizard", "Page: ", 400, 300}, folder.path(),
+             return std::make_unique<WizardForm>(
+                 WizardDesign{"testwizardform", "Wizard", "Page: ", 400, 300}, folder.path(),
                  &strip);
          }},
     };

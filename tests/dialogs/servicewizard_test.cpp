@@ -28,7 +28,7 @@
 #include "tests/dialogs/dialogtesting.h"
 #include "tests/dialogs/fakemainwindow.h"
 #include "tests/support/qtwait.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {
@@ -246,7 +246,7 @@ TEST_F(ServiceWizard, OpensOnPageOneWithTheCurrentServiceSelectedAndNamed) {
     EXPECT_EQ(form->windowTitle().toStdString(), "サービスウィザード - Service Wizard");
     EXPECT_EQ(form->size(), QSize(537, 364));
     EXPECT_EQ(form->font().family().toStdString(), "ＭＳ Ｐゴシック");
-    EXPECT_EQ(form->pageindex(), 1) << "every opening, whatever page was stored";
+    EXPECT_EQ(form->PageIndex(), 1) << "every opening, whatever page was stored";
     EXPECT_EQ(form->propertylistcbox->currentIndex(), 1);
     ASSERT_EQ(form->propertylistcbox->count(), 2);
     EXPECT_EQ(form->propertylistcbox->itemText(0).toStdString(), "導入");
@@ -276,7 +276,7 @@ TEST_F(ServiceWizard, OpensOnPageOneWithTheCurrentServiceSelectedAndNamed) {
 TEST_F(ServiceWizard, OpensWithNothingSelectedWhenNoServiceIsCurrent) {
     Services({"beta", "delta"}, -1);
     Open();
-    EXPECT_EQ(form->pageindex(), 1);
+    EXPECT_EQ(form->PageIndex(), 1);
     EXPECT_EQ(TreeTexts(), (std::vector<std::string>{"beta", "delta"}));
     EXPECT_EQ(form->raslist->selecteditemindex(), -1);
     EXPECT_EQ(Name(), "");
@@ -331,20 +331,20 @@ TEST_F(ServiceWizard, ControlsFitTheWindowUncutAndApart) {
 TEST_F(ServiceWizard, PagesTurnByTheButtonsThePageListAndCtrlTab) {
     Open();
     QTest::mouseClick(form->PrevButton, Qt::LeftButton);
-    EXPECT_EQ(form->pageindex(), 0);
+    EXPECT_EQ(form->PageIndex(), 0);
     EXPECT_EQ(form->PageLabel->text().toStdString(), "Services: 0/1");
     EXPECT_FALSE(form->PrevButton->isEnabled());
     EXPECT_TRUE(form->NextButton->isEnabled());
     EXPECT_EQ(form->propertylistcbox->currentIndex(), 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(form->pageindex(), 1);
+    EXPECT_EQ(form->PageIndex(), 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(form->pageindex(), 1) << "past the last page nothing moves";
+    EXPECT_EQ(form->PageIndex(), 1) << "past the last page nothing moves";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
                     Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(form->pageindex(), 0);
+    EXPECT_EQ(form->PageIndex(), 0);
     emit form->propertylistcbox->activated(1);
-    EXPECT_EQ(form->pageindex(), 1);
+    EXPECT_EQ(form->PageIndex(), 1);
     EXPECT_EQ(form->PageLabel->text().toStdString(), "Services: 1/1");
 }
 

@@ -10,25 +10,25 @@
 #include "display/problembox.h"
 #include "tests/support/qtwait.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/tempfolder.h"
 #include "tests/support/x11desktop.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo::test {
 namespace {
 
-class Wizard final : public twizardform {
+class Wizard final : public WizardForm {
 public:
     Wizard(const std::string& folder, int lastpagedefault, bool focuslist)
-        : twizardform(
+        : WizardForm(
               {"testwizardform", "Test Wizard", "Test: ", 300, 200, lastpagedefault, focuslist},
               folder) {
         for (const char* title : {"one", "two", "three"}) {
-            addpage(title);
+            AddPage(title);
         }
-        CloseButton = addclosebutton("CloseButton", "閉じる(&C)", true, true);
-        openstoredpage();
+        CloseButton = AddCloseButton("CloseButton", "閉じる(&C)", true, true);
+        OpenStoredPage();
     }
-    void closing() override { ++closings; }
+    void Closing() override { ++closings; }
     QPushButton* CloseButton;
     int closings = 0;
 };
@@ -62,17 +62,17 @@ TEST_F(WizardFormTest, CounterButtonsAndPageListFollowThePage) {
     };
     for (const Case& c : {Case{0, "Test: 0/2", false, true}, Case{1, "Test: 1/2", true, true},
                           Case{2, "Test: 2/2", true, false}}) {
-        w.setpageindex(c.page);
+        w.SetPageIndex(c.page);
         EXPECT_EQ(Counter(w), c.counter);
         EXPECT_EQ(w.PrevButton->isEnabled(), c.prev) << c.page;
         EXPECT_EQ(w.NextButton->isEnabled(), c.next) << c.page;
         EXPECT_EQ(w.propertylistcbox->currentIndex(), c.page);
     }
-    w.setpageindex(3);
-    w.setpageindex(-1);
-    EXPECT_EQ(w.pageindex(), 2);
+    w.SetPageIndex(3);
+    w.SetPageIndex(-1);
+    EXPECT_EQ(w.PageIndex(), 2);
     emit w.propertylistcbox->activated(0);
-    EXPECT_EQ(w.pageindex(), 0);
+    EXPECT_EQ(w.PageIndex(), 0);
 }
 
 // X11 sends Ctrl+Shift+Tab as Backtab; some input paths keep Tab with Shift held.
@@ -84,16 +84,16 @@ TEST_F(WizardFormTest, CtrlTabTurnsThePagesWhereverTheFocusIs) {
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(w.pageindex(), 1);
+    EXPECT_EQ(w.PageIndex(), 1);
     QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
     QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier); // past the last: ignored
-    EXPECT_EQ(w.pageindex(), 2);
+    EXPECT_EQ(w.PageIndex(), 2);
     QTest::keyClick(w.propertylistcbox, Qt::Key_Backtab, Qt::ControlModifier);
-    EXPECT_EQ(w.pageindex(), 1);
+    EXPECT_EQ(w.PageIndex(), 1);
     QTest::keyClick(w.propertylistcbox, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(w.pageindex(), 0);
+    EXPECT_EQ(w.PageIndex(), 0);
     QTest::keyClick(w.propertylistcbox, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(w.pageindex(), 0);
+    EXPECT_EQ(w.PageIndex(), 0);
     EXPECT_EQ(Counter(w), "Test: 0/2");
 }
 
@@ -110,17 +110,17 @@ TEST_F(WizardFormTest, StoredPageOpensAndClosingStoresItOnce) {
             tprofiler("profile_testwizardform", fresh.path()).writeinteger("lastpage", c.stored);
         }
         Wizard w(fresh.path(), c.lastpagedefault, false);
-        EXPECT_EQ(w.pageindex(), c.opens) << c.stored;
+        EXPECT_EQ(w.PageIndex(), c.opens) << c.stored;
     }
     Wizard w(folder.path(), 0, false);
-    w.setpageindex(1);
+    w.SetPageIndex(1);
     w.show();
     ASSERT_TRUE(WaitFor([&] { return w.isVisible(); }));
     w.close(); // as the window manager's close does
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), QDialog::Rejected);
     EXPECT_EQ(StoredLastPage(), 1);
-    w.finish();
+    w.Finish();
     EXPECT_EQ(w.closings, 1);
 }
 

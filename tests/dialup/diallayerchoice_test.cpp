@@ -9,10 +9,10 @@
 #include "dialup/pppdline.h"
 #include "dialup/simulatedline.h"
 #include "platform/files.h"
-#include "platform/manualclock.h"
 #include "tests/support/networkmanagermock.h"
 #include "tests/support/scopedvariable.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/manualclock.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/files.h"
 #include "tests/support/networkmanagermock.h"
 #include "tests/support/qtwait.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {

@@ -12,7 +12,7 @@
 #include "dialup/rascontroler.h"
 #include "platform/files.h"
 #include "tests/support/qtwait.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {

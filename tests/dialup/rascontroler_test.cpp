@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "dialup/simulatedline.h"
-#include "platform/manualclock.h"
 #include "tests/support/forwardingline.h"
 #include "tests/support/qtwait.h"
+#include "testsupport/manualclock.h"
 
 namespace zimo {
 namespace {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
-#include "platform/manualclock.h"
 #include "tests/support/qtwait.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/manualclock.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {

@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {

@@ -1,23 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QImage>
+#include <QStringList>
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "bench/scenecounters.h"
 #include "core/ratemeter.h"
 #include "display/mainpanels.h"
 #include "display/rassizepanel.h"
-#include "platform/manualclock.h"
 #include "tests/display/panelfixture.h"
+#include "testsupport/manualclock.h"
+#include "testsupport/scenecounters.h"
 
 namespace zimo {
 namespace {
 
 // What the panels showed after each frame of the scene below, taken from the drawing as
 // it stood before the frame path was made cheaper: any change to what the user sees,
-// frame by frame, shows here.
+// frame by frame, shows here. The pictures these sums were taken from are kept in
+// ZIMO_ANIMATION_REFERENCE, one row of the three panels side by side a frame, so that a
+// frame that differs can be shown beside the one expected.
 constexpr std::uint32_t kFrames[] = {
     0xacd790c9, 0xacd790c9, 0xacd790c9, 0xacd790c9, 0xacd790c9, 0xacd790c9, 0xacd790c9, 0xacd790c9,
     0xacd790c9, 0xacd790c9, 0xacd790c9, 0xacd790c9, 0xacd790c9, 0xacd790c9, 0xacd790c9, 0xacd790c9,
@@ -80,7 +88,7 @@ constexpr std::uint32_t kFrames[] = {
     0x99ef53aa, 0x296431f9, 0xd78d289a, 0x637b6338, 0x42b6b95e, 0x76418c64, 0x1630926b, 0xa8c83000,
     0xb3425c62, 0xf581bb38, 0x1c3359a6, 0xe7efbd15, 0xe545390e, 0xb5923066, 0xb5923066, 0xb5923066};
 
-using bench::SceneCounters;
+using test::SceneCounters;
 
 // FNV-1a over the visible bytes of each row.
 std::uint32_t Checksum(const tbitmapex& picture, std::uint32_t h) {
@@ -93,6 +101,53 @@ std::uint32_t Checksum(const tbitmapex& picture, std::uint32_t h) {
     }
     return h;
 }
+
+// The pictures of one frame side by side, top-aligned on black, in the panels' order.
+QImage SideBySide(const std::vector<const tbitmapex*>& pictures) {
+    int width = 0;
+    int height = 0;
+    for (const tbitmapex* p : pictures) {
+        width += p->GetWidth();
+        height = std::max(height, p->GetHeight());
+    }
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(Qt::black);
+    int left = 0;
+    for (const tbitmapex* p : pictures) {
+        for (int y = 0; y < p->GetHeight(); ++y) {
+            for (int x = 0; x < p->GetWidth(); ++x) {
+                const tcolor c = p->GetPixel(x, y);
+                image.setPixel(left + x, y, qRgb(RedOf(c), GreenOf(c), BlueOf(c)));
+            }
+        }
+        left += p->GetWidth();
+    }
+    return image;
+}
+
+// The reference pictures: every frame's row, and the panels' sizes in its "panels" text
+// ("WxH,WxH,WxH"), so that each panel's picture can be cut out again.
+class ReferenceFrames {
+public:
+    explicit ReferenceFrames(const QImage& strip) : strip_(strip) {
+        for (const QString& size : strip.text("panels").split(',', Qt::SkipEmptyParts)) {
+            const QStringList wh = size.split('x');
+            tbitmapex panel;
+            panel.Allocate(wh.value(0).toInt(), wh.value(1).toInt(), 24);
+            panels_.push_back(panel);
+            rowHeight_ = std::max(rowHeight_, panel.GetHeight());
+        }
+    }
+    int Count() const { return rowHeight_ > 0 ? strip_.height() / rowHeight_ : 0; }
+    QImage Row(int f) const { return strip_.copy(0, f * rowHeight_, strip_.width(), rowHeight_); }
+    // The sum of frame f, taken as the scene takes it from the panels.
+    std::uint32_t Sum(int f);
+
+private:
+    QImage strip_;
+    std::vector<tbitmapex> panels_;
+    int rowHeight_ = 0;
+};
 
 // The two rate panels and a time panel on a wallpaper with some texture, at 30 frames a
 // second: a connection that starts, flows, bursts, stalls, changes its display modes and
@@ -148,6 +203,24 @@ public:
         return h;
     }
 
+    // What the panels show now, side by side.
+    QImage Picture() const {
+        std::vector<const tbitmapex*> pictures;
+        for (const auto& p : panels) {
+            pictures.push_back(&p->ComposeLayer());
+        }
+        return SideBySide(pictures);
+    }
+    std::string PanelSizes() const {
+        std::string sizes;
+        for (const auto& p : panels) {
+            const tbitmapex& picture = p->ComposeLayer();
+            sizes += (sizes.empty() ? "" : ",") + std::to_string(picture.GetWidth()) + "x" +
+                     std::to_string(picture.GetHeight());
+        }
+        return sizes;
+    }
+
     test::TempFolder folder;
     test::SeeThroughOwner owner;
     ManualClock clock;
@@ -185,18 +258,99 @@ private:
     }
 };
 
+std::uint32_t ReferenceFrames::Sum(int f) {
+    const QImage row = Row(f);
+    std::uint32_t h = 2166136261u;
+    int left = 0;
+    for (tbitmapex& panel : panels_) {
+        for (int y = 0; y < panel.GetHeight(); ++y) {
+            for (int x = 0; x < panel.GetWidth(); ++x) {
+                const QRgb c = row.pixel(left + x, y);
+                panel.SetPixel(x, y, MakeColor(qRed(c), qGreen(c), qBlue(c)));
+            }
+        }
+        h = Checksum(panel, h);
+        left += panel.GetWidth();
+    }
+    return h;
+}
+
+QImage LoadReference() {
+    QImage strip(ZIMO_ANIMATION_REFERENCE);
+    return strip.convertToFormat(QImage::Format_RGB888);
+}
+
+constexpr int kFrameCount = static_cast<int>(std::size(kFrames));
+// Where a failure leaves its pictures: the test's working folder, where its output is.
+constexpr const char* kFailureFolder = "animationframes-failures";
+// The most frames a failure shows as pictures, each the first of a run of frames that
+// differ; the count says how many differ in all.
+constexpr int kPicturedFrames = 4;
+
 TEST(AnimationFrames, ShowTheSamePicturesFrameForFrame) {
     AnimationScene scene;
+    const ReferenceFrames reference(LoadReference());
+    // ZIMO_WRITE_ANIMATION_REFERENCE=file keeps what this drawing shows as the new
+    // reference, for a change meant to alter the pictures (the sums are then renewed too).
+    const char* renew = std::getenv("ZIMO_WRITE_ANIMATION_REFERENCE");
+    std::vector<QImage> rows;
     int differing = 0;
     int first = -1;
-    for (int f = 0; f < static_cast<int>(std::size(kFrames)); ++f) {
-        if (scene.Frame(f) != kFrames[f]) {
-            ++differing;
-            first = first < 0 ? f : first;
+    int pictures = 0;
+    bool previousDiffered = false;
+    std::string pictured;
+    std::filesystem::remove_all(kFailureFolder); // none left from an earlier run
+    for (int f = 0; f < kFrameCount; ++f) {
+        const std::uint32_t sum = scene.Frame(f);
+        if (renew != nullptr) {
+            rows.push_back(scene.Picture());
+        }
+        const bool differs = sum != kFrames[f];
+        const bool runStarts = differs && !previousDiffered;
+        previousDiffered = differs;
+        if (!differs) {
+            continue;
+        }
+        ++differing;
+        first = first < 0 ? f : first;
+        if (runStarts && pictures++ < kPicturedFrames) {
+            std::filesystem::create_directories(kFailureFolder);
+            const std::string stem =
+                (std::filesystem::absolute(kFailureFolder) / ("frame-" + std::to_string(f) + "-"))
+                    .string();
+            EXPECT_TRUE(reference.Row(f).save(QString::fromStdString(stem + "expected.png")));
+            EXPECT_TRUE(scene.Picture().save(QString::fromStdString(stem + "actual.png")));
+            pictured += "\n  " + stem + "expected.png\n  " + stem + "actual.png";
         }
     }
+    if (renew != nullptr) {
+        QImage out(rows.front().width(), rows.front().height() * kFrameCount,
+                   QImage::Format_RGB888);
+        for (int f = 0; f < kFrameCount; ++f) {
+            for (int y = 0; y < rows[f].height(); ++y) {
+                for (int x = 0; x < rows[f].width(); ++x) {
+                    out.setPixel(x, f * rows[f].height() + y, rows[f].pixel(x, y));
+                }
+            }
+        }
+        out.setText("panels", QString::fromStdString(scene.PanelSizes()));
+        EXPECT_TRUE(out.save(renew, "PNG", 0)); // the smallest file
+    }
     EXPECT_EQ(differing, 0) << "first at frame " << first << " (second " << first / 30 << ", tick "
-                            << first % 30 << ")";
+                            << first % 30 << "); expected and shown:" << pictured;
+}
+
+// The reference pictures are the ones the sums were taken from, so that what a failure
+// shows as expected is what the sums expect.
+TEST(AnimationFrames, ReferencePicturesAreTheSummedOnes) {
+    ReferenceFrames reference(LoadReference());
+    ASSERT_EQ(reference.Count(), kFrameCount)
+        << "reference pictures in " << ZIMO_ANIMATION_REFERENCE;
+    int differing = 0;
+    for (int f = 0; f < kFrameCount; ++f) {
+        differing += reference.Sum(f) != kFrames[f] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 #include "platform/files.h"
 #include "tests/support/brokenfiles.h"
 #include "tests/support/filemode.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {

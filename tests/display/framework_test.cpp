@@ -24,7 +24,7 @@ QIcon SmallIcon() {
 
 template <class Base> class TestForm : public Base {
 public:
-    TestForm(const std::string& name, tformsetup setup) : Base(name, std::move(setup)) {
+    TestForm(const std::string& name, FormSetup setup) : Base(name, std::move(setup)) {
         this->setWindowFlag(Qt::FramelessWindowHint);
     }
     // The designed place and size.
@@ -36,14 +36,14 @@ public:
     std::function<bool(QKeyEvent&)> keydown;
 
 protected:
-    bool formkeydown(QKeyEvent& event) override { return keydown ? keydown(event) : false; }
+    bool FormKeyDown(QKeyEvent& event) override { return keydown ? keydown(event) : false; }
 };
 
 using PlainForm = TestForm<tadvancedform>;
 
 class MainForm : public TestForm<tprimaryform> {
 public:
-    MainForm(const std::string& name, tformsetup setup) : TestForm(name, std::move(setup)) {}
+    MainForm(const std::string& name, FormSetup setup) : TestForm(name, std::move(setup)) {}
     void setdefaults() override {
         TestForm::setdefaults();
         setapplicationface({"Dravin Zimo", "Dravin Zimo v6.9.8m.95-98", SmallIcon()});

@@ -264,7 +264,7 @@ TEST_F(HelpLinksTest, ADocumentLinkedFromElsewhereShowsThePicturesBesideIt) {
 
 class HelpForm : public tprimaryform {
 public:
-    HelpForm(const std::string& name, tformsetup setup) : tprimaryform(name, std::move(setup)) {
+    HelpForm(const std::string& name, FormSetup setup) : tprimaryform(name, std::move(setup)) {
         setWindowFlag(Qt::FramelessWindowHint);
     }
 };

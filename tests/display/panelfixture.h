@@ -9,7 +9,7 @@
 #include "display/backgroundowner.h"
 #include "display/gaugepanel.h"
 #include "display/graphicops.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo::test {
 

@@ -8,6 +8,7 @@
 #include "display/rassizepanel.h"
 #include "tests/display/panelfixture.h"
 #include "tests/support/fakecounters.h"
+#include "testsupport/manualclock.h"
 
 namespace zimo {
 namespace {

@@ -17,7 +17,7 @@ namespace {
 // A strip without a frame, as the monitor is.
 class Strip : public tadvancedform {
 public:
-    Strip(const std::string& name, tformsetup setup) : tadvancedform(name, std::move(setup)) {
+    Strip(const std::string& name, FormSetup setup) : tadvancedform(name, std::move(setup)) {
         setWindowFlag(Qt::FramelessWindowHint);
     }
     void setdefaults() override {

@@ -39,7 +39,7 @@ std::string Hex(tcolor color) {
 // The main window's base with two panels side by side, as the monitor lays them out.
 class SeeThroughForm : public ttransparentprimaryform {
 public:
-    SeeThroughForm(const std::string& name, tformsetup setup)
+    SeeThroughForm(const std::string& name, FormSetup setup)
         : ttransparentprimaryform(name, setup) {
         for (int i = 0; i < 2; ++i) {
             auto* panel = new tgaugepanel(this, name + "panel" + std::to_string(i),
@@ -169,7 +169,7 @@ protected:
                WallpaperPixel(at.topLeft() + Device(form, panel.pos()));
     }
 
-    tformptr<SeeThroughForm> ShownForm() {
+    FormPtr<SeeThroughForm> ShownForm() {
         auto form = MakeForm<SeeThroughForm>("mainform", Setup());
         form->startupshow();
         // At a fractional scale the toolkit may take a logical pixel off the size.

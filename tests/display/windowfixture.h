@@ -12,8 +12,8 @@
 #include "display/advancedform.h"
 #include "platform/x11desktopservices.h"
 #include "tests/support/qtwait.h"
-#include "tests/support/tempfolder.h"
 #include "tests/support/x11desktop.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo::test {
 
@@ -28,8 +28,8 @@ protected:
         ASSERT_TRUE(desktop.connected());
     }
 
-    tformsetup Setup(const std::string& mapping = "") {
-        return tformsetup{folder.path(), mapping, services.get()};
+    FormSetup Setup(const std::string& mapping = "") {
+        return FormSetup{folder.path(), mapping, services.get()};
     }
 
     xcb_connection_t* c() { return desktop.windows().connection(); }

@@ -8,7 +8,7 @@
 #include "core/linefile.h"
 #include "platform/files.h"
 #include "tariff/scrambler.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo::test {
 namespace {

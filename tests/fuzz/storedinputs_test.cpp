@@ -9,7 +9,7 @@
 #include "fuzz/property.h"
 #include "fuzz/serviceproperties.h"
 #include "platform/files.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "tests/support/childprocess.h"
-#include "tests/support/tempfolder.h"
 #include "tests/support/textlines.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo::test {
 namespace {

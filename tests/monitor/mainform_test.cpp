@@ -26,15 +26,15 @@
 #include "dialogs/_versionform.h"
 #include "dialup/simulatedline.h"
 #include "display/simpletreeview.h"
-#include "platform/manualclock.h"
 #include "platform/sharedsection.h"
 #include "platform/x11desktopservices.h"
 #include "tests/dialogs/dialogtesting.h"
 #include "tests/support/brokenfiles.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/qtwait.h"
-#include "tests/support/tempfolder.h"
 #include "tests/support/x11desktop.h"
+#include "testsupport/manualclock.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo::test {
 namespace {
@@ -114,7 +114,7 @@ protected:
     std::vector<std::string> told;   // what the user was told of files
     FileProblems problems{[this](const std::string& m) { told.push_back(m); },
                           [this](const std::string& l) { traces.push_back(l); }};
-    tformptr<Tmainform> form;
+    FormPtr<Tmainform> form;
 };
 
 // Runs check on the first modal dialog of type Dialog that opens, then closes it with Esc.
@@ -310,7 +310,7 @@ TEST_F(MainformTest, FirstStartLeadsToAServiceThatIsCurrent) {
             return;
         }
         services.stop();
-        EXPECT_EQ(w->pageindex(), 1);
+        EXPECT_EQ(w->PageIndex(), 1);
         attributes.start(20);
         added = w->runitem(w->appendbutton);
         w->raslist->selectitem(0);

@@ -10,10 +10,10 @@
 #include "core/profiler.h"
 #include "dialup/simulatedline.h"
 #include "monitor/monitorcore.h"
-#include "platform/manualclock.h"
 #include "tests/support/forwardingline.h"
 #include "tests/support/qtwait.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/manualclock.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo::test {
 

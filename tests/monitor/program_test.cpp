@@ -22,9 +22,9 @@
 #include "tests/support/mountnamespace.h"
 #include "tests/support/otheruser.h"
 #include "tests/support/processmemory.h"
-#include "tests/support/tempfolder.h"
 #include "tests/support/waituntil.h"
 #include "tests/support/x11desktop.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo::test {
 namespace {

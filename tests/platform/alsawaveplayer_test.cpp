@@ -5,7 +5,7 @@
 #include <sndfile.h>
 #include <vector>
 
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {

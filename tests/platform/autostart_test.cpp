@@ -6,7 +6,7 @@
 
 #include "tests/support/childprocess.h"
 #include "tests/support/environment.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "tests/support/scopedvariable.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {

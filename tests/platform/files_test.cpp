@@ -9,7 +9,7 @@
 
 #include "tests/support/brokenfiles.h"
 #include "tests/support/filemode.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {

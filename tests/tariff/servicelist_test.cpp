@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "tariff/scrambler.h"
 #include "tests/support/brokenfiles.h"
-#include "tests/support/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
-#include "platform/manualclock.h"
+#include "testsupport/manualclock.h"
 
 namespace zimo {
 namespace {

@@ -13,8 +13,8 @@
 #include "tariff/servicelist.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/filemode.h"
-#include "tests/support/tempfolder.h"
 #include "tests/support/waituntil.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {

@@ -13,8 +13,8 @@
 #include "platform/x11messagefilter.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/otheruser.h"
-#include "tests/support/tempfolder.h"
 #include "tests/support/x11desktop.h"
+#include "testsupport/tempfolder.h"
 
 namespace zimo {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "platform/trafficcounters.h"
 
-namespace zimo::bench {
+namespace zimo::test {
 
 // Byte counters that hold whatever the scene sets.
 class SceneCounters : public TrafficCounters {
@@ -18,4 +18,4 @@ public:
     std::int64_t received = 1;
 };
 
-} // namespace zimo::bench
+} // namespace zimo::test

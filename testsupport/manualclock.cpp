@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/manualclock.h"
+#include "testsupport/manualclock.h"
 
 #include <chrono>
 
