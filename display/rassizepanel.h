@@ -35,6 +35,8 @@ public:
     bool Resting() const;
     // The monitor's panel-timer ticks of the last second; below 1 counts as 1.
     void setstepdivisor(int ticks) { stepdivisor_ = ticks < 1 ? 1 : ticks; }
+    // Where the shown value stands and where it moves, for composing its frames elsewhere.
+    tframemotion FrameMotion() const { return {position_, target_, stepdivisor_, Max()}; }
 
     // 1 (the layout's): the title and the rate; 2: the amount transferred since the
     // connection came up, in B, KB, MB or GB, in the title's row; 0: the same amount in

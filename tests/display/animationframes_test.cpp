@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/scenecounters.h"
+#include "display/frameengine.h"
 #include "display/mainpanels.h"
 #include "display/rassizepanel.h"
 #include "platform/manualclock.h"
@@ -93,6 +94,23 @@ std::uint32_t Checksum(const tbitmapex& picture, std::uint32_t h) {
     return h;
 }
 
+// The same for a frame engine's picture, whose pixels are the panel's with alpha.
+std::uint32_t Checksum(const tframepicture& picture, std::uint32_t h) {
+    for (const tpixel p : picture.pixels()) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            h = (h ^ ((p >> shift) & 0xFF)) * 16777619u;
+        }
+    }
+    return h;
+}
+
+// A screen that takes every picture.
+class AnyScreen final : public tframesink {
+public:
+    bool Put(int, int, const tframerect&, const tframepicture&) override { return true; }
+    bool Flush() override { return true; }
+};
+
 // The two rate panels and a time panel on a wallpaper with some texture, at 30 frames a
 // second: a connection that starts, flows, bursts, stalls, changes its display modes and
 // ends, while the time panel's value blinks once a second.
@@ -121,8 +139,9 @@ public:
 
     trassizepanel& Rate(int i) const { return static_cast<trassizepanel&>(*panels[1 + i]); }
 
-    // Frame f of the scene, then the checksum of what all three panels show.
-    std::uint32_t Frame(int f) {
+    // Frame f of the scene, then the checksum of what all three panels show; with an
+    // engine, what it shows for the rate panels, handed their layers and motion.
+    std::uint32_t Frame(int f, tframerunner* engine = nullptr) {
         const int second = f / 30;
         const int tick = f % 30;
         if (tick == 0) {
@@ -132,14 +151,29 @@ public:
         const int rates[] = {3000, 3000, 2400, 24000, 24000, 0, 0, 1800, 1800, 5000, 5000, 0};
         counters.received += rates[second % 12] / 30;
         counters.sent += rates[second % 12] / 150;
+        tframesnapshot snapshot;
         for (int i = 0; i < 2; ++i) {
+            const int before = Rate(i).Position();
             Rate(i).Animate();
+            tframemotion motion = Rate(i).FrameMotion();
+            motion.position = before;
+            snapshot.panels.push_back({0, 0, Rate(i).FrameLayers(), motion});
         }
         std::uint32_t h = 2166136261u;
-        for (const auto& p : panels) {
-            h = Checksum(p->ComposeLayer(), h);
+        if (engine == nullptr) {
+            for (const auto& p : panels) {
+                h = Checksum(p->ComposeLayer(), h);
+            }
+            return h;
         }
-        return h;
+        engine->Take(snapshot);
+        AnyScreen screen;
+        engine->Tick(screen);
+        h = Checksum(panels[0]->ComposeLayer(), h);
+        for (const tframepicture& picture : engine->pictures()) {
+            h = Checksum(picture, h);
+        }
+        return engine->pictures().size() == 2 ? h : 0;
     }
 
     test::TempFolder folder;
@@ -176,12 +210,16 @@ private:
     }
 };
 
-TEST(AnimationFrames, ShowTheSamePicturesFrameForFrame) {
+// The panels' own paint, and the frame engine's pictures in their place.
+class AnimationFrames : public testing::TestWithParam<bool> {};
+
+TEST_P(AnimationFrames, ShowTheSamePicturesFrameForFrame) {
     AnimationScene scene;
+    tframerunner engine;
     int differing = 0;
     int first = -1;
     for (int f = 0; f < static_cast<int>(std::size(kFrames)); ++f) {
-        if (scene.Frame(f) != kFrames[f]) {
+        if (scene.Frame(f, GetParam() ? &engine : nullptr) != kFrames[f]) {
             ++differing;
             first = first < 0 ? f : first;
         }
@@ -189,6 +227,9 @@ TEST(AnimationFrames, ShowTheSamePicturesFrameForFrame) {
     EXPECT_EQ(differing, 0) << "first at frame " << first << " (second " << first / 30 << ", tick "
                             << first % 30 << ")";
 }
+
+INSTANTIATE_TEST_SUITE_P(PaintAndEngine, AnimationFrames, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Engine" : "Paint"; });
 
 } // namespace
 } // namespace zimo
