@@ -15,14 +15,16 @@ namespace {
 constexpr int kLongestValue = 19;
 
 // p over ink at coverage a, each of the four bytes as the face blends its colour.
-tpixel Blend(tpixel p, tpixel ink, int a) {
-    tpixel out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int d = static_cast<int>((p >> shift) & 0xFF);
-        const int s = static_cast<int>((ink >> shift) & 0xFF);
-        out |= static_cast<tpixel>((d * (255 - a) + s * a + 127) / 255) << shift;
+tpixel Blend(tpixel p, tpixel ink, unsigned a) {
+    if (a == 255) {
+        return ink;
     }
-    return out;
+    const auto channel = [&](int shift) {
+        const unsigned d = (p >> shift) & 0xFF;
+        const unsigned s = (ink >> shift) & 0xFF;
+        return ((d * (255 - a) + s * a + 127) / 255) << shift;
+    };
+    return channel(0) | channel(8) | channel(16) | channel(24);
 }
 
 } // namespace
@@ -179,7 +181,7 @@ void tframepicture::ComposeValue(int position) {
             coverage_.data() + static_cast<std::size_t>(row) * coveragewidth_;
         const std::size_t line = static_cast<std::size_t>(y) * l.width;
         for (int i = from; i < to; ++i) {
-            const int a = cover[i];
+            const unsigned a = cover[i];
             const std::size_t at = line + static_cast<std::size_t>(originx + i);
             if (a != 0 && l.frame[at] == 0) {
                 pixels_[at] = Blend(pixels_[at], l.valueink, a);
