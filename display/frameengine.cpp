@@ -138,13 +138,14 @@ void tframeengine::Run() {
             failed_.store(true, std::memory_order_release);
             return;
         }
-        frames_.fetch_add(1, std::memory_order_acq_rel);
         const bool moving = runner.Moving();
         if (moving != running) {
             waker_->Run(moving ? intervalns_ : 0);
             running = moving;
         }
+        // Before the count: whoever sees this frame counted sees whether it rests after it.
         resting_.store(!moving, std::memory_order_release);
+        frames_.fetch_add(1, std::memory_order_acq_rel);
     }
 }
 
