@@ -13,6 +13,7 @@
 #include "core/text.h"
 #include "display/backgroundowner.h"
 #include "display/fonts.h"
+#include "display/framepicture.h"
 #include "display/graphicops.h"
 #include "display/mainpanels.h"
 #include "display/rassizepanel.h"
@@ -117,6 +118,48 @@ void RatePanelAnimate(benchmark::State& state) {
     }
 }
 BENCHMARK(RatePanelAnimate);
+
+// The same motion as the frame engine runs it: the panel's layers and motion handed once a
+// second, and each frame two steps and a compose from them.
+void RatePanelEngineFrame(benchmark::State& state) {
+    Window w;
+    auto& rate = static_cast<trassizepanel&>(*w.panels[5]);
+    rate.SetVisible(true);
+    rate.setstepdivisor(30);
+    RateMeter meter(w.counters, TrafficDirection::Send);
+    meter.Start();
+    rate.Animate();
+    tframepicture picture(rate.FrameLayers(), rate.FrameMotion());
+    std::int64_t tick = 0;
+    for (auto _ : state) {
+        if (++tick % 30 == 0) {
+            state.PauseTiming();
+            w.counters.sent += 4000 + (tick / 30 % 7) * 1500;
+            if (meter.Poll(tick / 30)) {
+                rate.SetReading(meter.Reading());
+            }
+            rate.Animate();
+            picture.Take(rate.FrameLayers(), rate.FrameMotion());
+            state.ResumeTiming();
+        }
+        picture.Step();
+        picture.Step();
+        benchmark::DoNotOptimize(picture.Compose());
+    }
+}
+BENCHMARK(RatePanelEngineFrame);
+
+// What the user-interface thread does for the engine at each sample: the panel's layers.
+void RatePanelFrameLayers(benchmark::State& state) {
+    Window w;
+    auto& rate = static_cast<trassizepanel&>(*w.panels[5]);
+    rate.SetVisible(true);
+    rate.Animate();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rate.FrameLayers());
+    }
+}
+BENCHMARK(RatePanelFrameLayers);
 
 // A rate's value text as it changes at every frame: composed from single glyphs in a
 // face without style, laid out in a bold one.

@@ -165,6 +165,10 @@ void tfontface::Lay(Ink& ink, const std::string& text) {
     ink.inked = InkedPart(ink.coverage);
 }
 
+bool tfontface::Strip(std::string_view characters, tglyphstrip& strip) {
+    return plainglyphs_ && glyphs_.Strip(characters, strip);
+}
+
 int tfontface::TextWidthOf(const std::string& text) {
     return Prepare(text).width;
 }

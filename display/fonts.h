@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include <QFont>
 #include <QFontMetrics>
@@ -69,6 +70,9 @@ public:
     int TextHeight() const { return height_; }
     // As DrawText, in this face.
     void Draw(tbitmapex& bitmap, int x, int y, const std::string& text, tcolor color);
+    // The glyphs of the characters for composing their texts as Draw draws them; false
+    // when this face lays such texts out otherwise.
+    bool Strip(std::string_view characters, tglyphstrip& strip);
 
 private:
     // One text's width and 8-bit ink coverage, origin at (x - margin_, y).

@@ -9,12 +9,6 @@
 
 namespace zimo {
 
-int GaugeCutOffset(int position, int max, int width) {
-    const double t = std::trunc(static_cast<double>(position) / max * (width + 20));
-    // Beyond these the polygon lies wholly outside the panel, so nothing changes.
-    return static_cast<int>(std::clamp(t, -2.0 * (width + 40), 2.0 * (width + 40)));
-}
-
 void MergeGauge(tbitmapex& compose, const tbitmapex& gauge, tbitmapex& gaugecut, tbitmapex& mask,
                 int t, int width, int height, double scale) {
     DrawBitmap(gaugecut, gauge);

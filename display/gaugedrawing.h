@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "display/bitmapex.h"
+#include "display/ratemotion.h"
 
 namespace zimo {
 
@@ -14,10 +15,6 @@ inline constexpr tcolor kFrameLight = 15724527; // each channel 239
 inline constexpr tcolor kSilver = 12632256;     // each channel 192
 inline constexpr tcolor kSkyBlue = 15780518;    // the system palette's sky blue
 inline constexpr tcolor kInterlaceGrey = 13421772;
-
-// Left edge of the bar's slanted right border: the bar covers x < t - 19 + 20 y / height.
-// Clipped so that positions far beyond Max do no overflowing arithmetic.
-int GaugeCutOffset(int position, int max, int width);
 
 // A panel drawn at a device pixel ratio: its logical pixel v spans the device pixels from
 // DevicePixels(v, scale) up to DevicePixels(v + 1, scale). At scale 1 they are the same.

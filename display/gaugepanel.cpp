@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/gaugepanel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -24,6 +25,28 @@ namespace zimo {
 namespace {
 
 const std::string kNoText;
+
+int TitleTop(tbevelingtype beveling) {
+    return beveling == bldouble ? 1 : 0;
+}
+
+tpixel PixelOf(const std::uint8_t* bgr) {
+    return 0xFF000000u | static_cast<tpixel>(bgr[2]) << 16 | static_cast<tpixel>(bgr[1]) << 8 |
+           bgr[0];
+}
+
+// The 24-bit picture as opaque 32-bit pixels.
+std::vector<tpixel> PixelsOf(const tbitmapex& picture) {
+    std::vector<tpixel> pixels;
+    pixels.reserve(static_cast<std::size_t>(picture.GetWidth()) * picture.GetHeight());
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        const std::uint8_t* row = picture.Bits() + picture.RowOffset(y);
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            pixels.push_back(PixelOf(row + 3 * x));
+        }
+    }
+    return pixels;
+}
 
 } // namespace
 
@@ -161,7 +184,7 @@ void tgaugepanel::PaintLayers() {
     const std::string& centertext = center ? center_ : kNoText;
     const std::string& titletext = title ? title_ : kNoText;
     const tcolor titleink = blinksignal_ ? 255 : titlecolor_;
-    const int titletop = beveling_ == bldouble ? 1 : 0;
+    const int titletop = TitleTop(beveling_);
     tbasekey& k = basekey_;
     // Compared in place: a key made at every frame would copy the texts and font names.
     if (k.layers != layersgeneration_ || k.edge != edge || k.center != centertext ||
@@ -199,16 +222,133 @@ void tgaugepanel::BuildBase(const tbasekey& key) {
     SetSize(base_, dw, dh);
     DrawBitmap(base_, background_);
     MergeGaugeOnto(base_);
+    DrawCenterAndTitle(base_, key);
+}
+
+void tgaugepanel::DrawCenterAndTitle(tbitmapex& picture, const tbasekey& key) {
+    const int dw = picture.GetWidth();
+    const int dh = picture.GetHeight();
     if (!key.center.empty()) {
         centerface_.Use(centerfont_, scale_);
-        centerface_.Draw(base_, (dw - centerface_.TextWidthOf(center_)) / 2,
+        centerface_.Draw(picture, (dw - centerface_.TextWidthOf(center_)) / 2,
                          (dh - centerface_.TextHeight()) / 2, center_, centercolor_);
     }
     if (!key.title.empty()) {
         titleface_.Use(titlefont_, scale_);
-        titleface_.Draw(base_, DevicePixels(3, scale_), DevicePixels(key.titletop, scale_), title_,
-                        key.titlecolor);
+        titleface_.Draw(picture, DevicePixels(3, scale_), DevicePixels(key.titletop, scale_),
+                        title_, key.titlecolor);
     }
+}
+
+std::shared_ptr<const tframelayers> tgaugepanel::FrameLayers() {
+    const int w = width();
+    const int h = height();
+    const int dw = DevicePixels(w, scale_);
+    const int dh = DevicePixels(h, scale_);
+    if (!loaded_ || !visible_ || w <= 2 || h <= 2 || background_.GetWidth() != dw ||
+        background_.GetHeight() != dh || gauge_.GetWidth() != dw || gauge_.GetHeight() != dh) {
+        return nullptr;
+    }
+    if (valueglyphs_ == nullptr || !(valueglyphsfont_ == valuefont_) ||
+        valueglyphsscale_ != scale_) {
+        valueface_.Use(valuefont_, scale_);
+        auto strip = std::make_shared<tglyphstrip>();
+        if (!valueface_.Strip(kValueCharacters, *strip)) {
+            return nullptr;
+        }
+        valueglyphs_ = std::move(strip);
+        valueglyphsfont_ = valuefont_;
+        valueglyphsscale_ = scale_;
+    }
+    auto layers = std::make_shared<tframelayers>();
+    tframelayers& l = *layers;
+    l.width = dw;
+    l.height = dh;
+    l.logicalwidth = w;
+    tbasekey key;
+    key.center = !center_.empty() && centervisible_ ? center_ : kNoText;
+    key.title = !title_.empty() && titlevisible_ ? title_ : kNoText;
+    key.titlecolor = blinksignal_ ? 255 : titlecolor_;
+    key.titletop = TitleTop(beveling_);
+    tbitmapex picture;
+    SetSize(picture, dw, dh);
+    for (auto [layer, to] : {std::pair{&background_, &l.empty}, std::pair{&gauge_, &l.full}}) {
+        DrawBitmap(picture, *layer);
+        DrawCenterAndTitle(picture, key);
+        DrawFrame(picture, beveling_, w, h, scale_);
+        *to = PixelsOf(picture);
+    }
+    // A frame pixel is one the frame changes on black or on white.
+    FillRect(picture, 0, 0, dw, dh, 0);
+    DrawFrame(picture, beveling_, w, h, scale_);
+    const std::vector<tpixel> onblack = PixelsOf(picture);
+    FillRect(picture, 0, 0, dw, dh, 16777215);
+    DrawFrame(picture, beveling_, w, h, scale_);
+    const std::vector<tpixel> onwhite = PixelsOf(picture);
+    l.frame.resize(onblack.size());
+    for (std::size_t i = 0; i < onblack.size(); ++i) {
+        l.frame[i] = onblack[i] != 0xFF000000u || onwhite[i] != 0xFFFFFFFFu;
+    }
+    l.lowedge = -2;
+    l.highedge = w + 21;
+    if (framebounds_ == nullptr || frameboundsgeneration_ != layersgeneration_) {
+        framebounds_ = FrameBounds(l.lowedge, l.highedge);
+        frameboundsgeneration_ = layersgeneration_;
+    }
+    if (framebounds_ == nullptr) {
+        return nullptr;
+    }
+    l.bounds = framebounds_;
+    l.gaugevisible = gaugevisible_;
+    l.maxautoadjust = maxautoadjust_;
+    l.maxautofix = maxautofix_;
+    l.valueshown = valuevisible_;
+    const tcolor ink = blinksignal_ ? 255 : valuecolor_;
+    const std::uint8_t bgr[] = {static_cast<std::uint8_t>(BlueOf(ink)),
+                                static_cast<std::uint8_t>(GreenOf(ink)),
+                                static_cast<std::uint8_t>(RedOf(ink))};
+    l.valueink = PixelOf(bgr);
+    l.valueright = DevicePixels(3, scale_);
+    l.valuetop = dh - valueglyphs_->cellheight + DevicePixels(1, scale_);
+    l.glyphs = valueglyphs_;
+    return l.Usable() ? layers : nullptr;
+}
+
+// The columns the bar leaves in each row, for every edge that shows some of it: drawn
+// with the panel's own cut, so that the frames show the very same bar.
+std::shared_ptr<const std::vector<std::int16_t>> tgaugepanel::FrameBounds(int lowedge,
+                                                                          int highedge) const {
+    const int dw = gauge_.GetWidth();
+    const int dh = gauge_.GetHeight();
+    auto bounds = std::make_shared<std::vector<std::int16_t>>();
+    tbitmapex picture;
+    tbitmapex cut;
+    tbitmapex mask;
+    SetSize(picture, dw, dh);
+    SetSize(cut, dw, dh);
+    SetSize(mask, dw, dh);
+    for (int t = lowedge; t <= highedge; ++t) {
+        MergeGauge(picture, gauge_, cut, mask, t, dw, dh, scale_);
+        for (int y = 0; y < dh; ++y) {
+            const std::uint8_t* row = mask.Bits() + mask.RowOffset(y);
+            int bound = 0;
+            while (bound < dw && PixelOf(row + 3 * bound) == 0xFF000000u) {
+                ++bound;
+            }
+            for (int x = bound; x < dw; ++x) {
+                if (PixelOf(row + 3 * x) != 0xFFFFFFFFu) {
+                    return nullptr; // not one run of bar, then one without
+                }
+            }
+            bounds->push_back(static_cast<std::int16_t>(bound));
+        }
+    }
+    // Beyond the ends nothing changes: no bar below, all bar above.
+    const auto last = bounds->end() - dh;
+    const bool ends =
+        std::all_of(bounds->begin(), bounds->begin() + dh, [](int b) { return b == 0; }) &&
+        std::all_of(last, bounds->end(), [dw](int b) { return b == dw; });
+    return ends ? bounds : nullptr;
 }
 
 void tgaugepanel::CopyToCanvas() {

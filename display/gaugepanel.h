@@ -11,6 +11,7 @@
 
 #include "display/bitmapex.h"
 #include "display/fonts.h"
+#include "display/framepicture.h"
 #include "display/gaugedrawing.h"
 #include "display/shownpicture.h"
 
@@ -159,6 +160,10 @@ public:
     // asks for a paint event that puts it there too.
     void BufferPicture();
     bool IsLoaded() const { return loaded_; }
+    // What a frame of the panel is composed from, as its paint composes it now, for
+    // composing its frames elsewhere; nullptr when that cannot be done (no layers yet, or a
+    // value face that lays its texts out itself).
+    std::shared_ptr<const tframelayers> FrameLayers();
     bool UpdateLocked() const { return updatelock_; }
 
 protected:
@@ -229,6 +234,8 @@ private:
     bool BarShown() const;
     void MergeGaugeOnto(tbitmapex& picture);
     void BuildBase(const tbasekey& key);
+    void DrawCenterAndTitle(tbitmapex& picture, const tbasekey& key);
+    std::shared_ptr<const std::vector<std::int16_t>> FrameBounds(int lowedge, int highedge) const;
     void BuildGaugeLayer();
     void ReleaseLayers();
     void CopyToCanvas();
@@ -288,6 +295,11 @@ private:
     tfontface titleface_;
     tfontface centerface_;
     tfontface valueface_;
+    std::shared_ptr<const tglyphstrip> valueglyphs_; // for the font and scale below
+    tfont valueglyphsfont_;
+    double valueglyphsscale_ = 0;
+    std::shared_ptr<const std::vector<std::int16_t>> framebounds_; // for the layers below
+    unsigned frameboundsgeneration_ = 0;
     std::unique_ptr<tprofiler> profile_;
     tbitmapex background_;
     tbitmapex compose_;

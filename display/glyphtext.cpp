@@ -178,6 +178,33 @@ const tglyphtext::Ink& tglyphtext::InkOf(char c, int subpixel) {
     return inks_.back();
 }
 
+bool tglyphtext::Strip(std::string_view characters, tglyphstrip& strip) {
+    static_assert(tglyphstrip::kSubpixels == kSubpixels && tglyphstrip::kFirst == kFirst &&
+                  tglyphstrip::kCount == kCount);
+    if (!usable_) {
+        return false;
+    }
+    for (const char a : characters) {
+        for (const char b : characters) {
+            if (a < kFirst || a >= kFirst + kCount || b < kFirst || b >= kFirst + kCount ||
+                GlyphOf(a).state != 1 || !PairFits(a, b)) {
+                return false;
+            }
+        }
+    }
+    strip.margin = margin_;
+    strip.cellheight = cellheight_;
+    strip.advance = {};
+    strip.inks.assign(static_cast<std::size_t>(kCount) * kSubpixels, {});
+    for (const char c : characters) {
+        strip.advance[static_cast<std::size_t>(c - kFirst)] = GlyphOf(c).advance;
+        for (int s = 0; s < kSubpixels; ++s) {
+            strip.inks[static_cast<std::size_t>(c - kFirst) * kSubpixels + s] = InkOf(c, s);
+        }
+    }
+    return true;
+}
+
 bool tglyphtext::Compose(const std::string& text, QImage& coverage, int& width, QRect& inked) {
     if (!usable_) {
         return false;

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QFont>
 #include <QImage>
 #include <QRawFont>
 #include <QRect>
+
+#include "display/framepicture.h"
 
 namespace zimo {
 
@@ -32,6 +35,10 @@ public:
     // The text's advance, its ink into coverage (reused when its size fits) and the part
     // of it that holds any; false when the text is not one this can compose.
     bool Compose(const std::string& text, QImage& coverage, int& width, QRect& inked);
+    // The ink of each of the characters at every sub-pixel offset, for composing any text
+    // of them elsewhere as Compose would; false when some text of them is not one this can
+    // compose.
+    bool Strip(std::string_view characters, tglyphstrip& strip);
 
 private:
     static constexpr int kFirst = 0x20; // printable ASCII only
@@ -44,13 +51,7 @@ private:
         std::vector<int> inks; // per sub-pixel offset, the place of its ink; -1 none yet
     };
     // A glyph's ink at one sub-pixel offset, cut to where it has any.
-    struct Ink {
-        int left = 0; // relative to the pixel the glyph's origin falls in
-        int top = 0;
-        int width = 0;
-        int height = 0;
-        std::vector<std::uint8_t> alpha;
-    };
+    using Ink = tglyphstrip::Ink;
 
     const Glyph& GlyphOf(char c);
     bool PairFits(char a, char b);

@@ -8,6 +8,7 @@
 
 #include "core/profiler.h"
 #include "core/text.h"
+#include "display/ratemotion.h"
 
 namespace zimo {
 
@@ -15,32 +16,6 @@ namespace {
 
 std::string GroupedNumber(std::int64_t n) {
     return n < 0 ? "-" + GroupDigits(std::to_string(-n)) : GroupDigits(std::to_string(n));
-}
-
-// What GroupedNumber(n) + "B/sec" gives, written into a buffer of the panel's: the value
-// is made at every frame.
-std::string_view RateText(int n, std::array<char, 32>& buffer) {
-    char digits[16];
-    std::int64_t v = n < 0 ? -static_cast<std::int64_t>(n) : n;
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    std::size_t at = 0;
-    if (n < 0) {
-        buffer[at++] = '-';
-    }
-    for (int i = count - 1; i >= 0; --i) {
-        buffer[at++] = digits[i];
-        if (i > 0 && i % 3 == 0) {
-            buffer[at++] = ',';
-        }
-    }
-    for (const char c : {'B', '/', 's', 'e', 'c'}) {
-        buffer[at++] = c;
-    }
-    return {buffer.data(), at};
 }
 
 } // namespace
@@ -90,16 +65,7 @@ void trassizepanel::Animate() {
 }
 
 void trassizepanel::Step() {
-    // Position is 32-bit; a rate beyond that shows as the largest it can hold.
-    const std::int64_t target =
-        std::min<std::int64_t>(reading_.averagerate, std::numeric_limits<int>::max());
-    const std::int64_t gap = target - position_;
-    const std::int64_t step = std::max<std::int64_t>((gap < 0 ? -gap : gap) / stepdivisor_, 1);
-    if (target > position_) {
-        position_ = static_cast<int>(position_ + step);
-    } else if (target < position_) {
-        position_ = static_cast<int>(position_ - step);
-    }
+    position_ = StepTowards(position_, reading_.averagerate, stepdivisor_);
 }
 
 std::string trassizepanel::AmountText() const {

@@ -33,6 +33,10 @@ public:
     bool AtTarget() const;
     // The monitor's panel-timer ticks of the last second; below 1 counts as 1.
     void setstepdivisor(int ticks) { stepdivisor_ = ticks < 1 ? 1 : ticks; }
+    // Where the shown value stands and where it moves, for composing its frames elsewhere.
+    tframemotion FrameMotion() const {
+        return {position_, reading_.averagerate, stepdivisor_, Max()};
+    }
 
     // The value is the rate in every mode; a stored value beyond the named ones shows
     // like Title.

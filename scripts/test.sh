@@ -5,17 +5,27 @@
 # of its own, so that nothing the tests start outlives them.
 #   --sanitize: the same suite in a second tree, build-asan/, built with AddressSanitizer
 #               and UndefinedBehaviorSanitizer, leak checking on.
+#   --sanitize=thread: the frame thread's tests in a third tree, build-tsan/, built with
+#               ThreadSanitizer (only what those tests need).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tree=build
-if [ "${1:-}" = --sanitize ]; then
-  tree=build-asan
-fi
+filter=()
+case "${1:-}" in
+--sanitize) tree=build-asan ;;
+--sanitize=thread)
+  tree=build-tsan
+  filter=(-R '^Frame(Engine|Runner)\.')
+  ;;
+esac
 if [ -z "${ZIMO_TEST_SESSION:-}" ]; then
   ./scripts/build.sh
   if [ "$tree" = build-asan ]; then
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIMO_SANITIZE=ON >/dev/null
     cmake --build build-asan
+  elif [ "$tree" = build-tsan ]; then
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIMO_TSAN=ON >/dev/null
+    cmake --build build-tsan --target frame_tests
   fi
   export ZIMO_TEST_SESSION=1
   exec dbus-run-session -- "$0" "$@"
@@ -36,5 +46,8 @@ if [ "$tree" = build-asan ]; then
   export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer-leaks.supp:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
+if [ "$tree" = build-tsan ]; then
+  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+fi
 # No test is run twice: one that fails now and then is a fault to find.
-ctest --test-dir "$tree" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$tree" --output-on-failure -j "$(nproc)" "${filter[@]}"

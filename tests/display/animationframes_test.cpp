@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/ratemeter.h"
+#include "display/frameengine.h"
 #include "display/mainpanels.h"
 #include "display/rassizepanel.h"
 #include "tests/display/panelfixture.h"
@@ -102,6 +103,23 @@ std::uint32_t Checksum(const tbitmapex& picture, std::uint32_t h) {
     return h;
 }
 
+// The same for a frame engine's picture, whose pixels are the panel's with alpha.
+std::uint32_t Checksum(const tframepicture& picture, std::uint32_t h) {
+    for (const tpixel p : picture.pixels()) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            h = (h ^ ((p >> shift) & 0xFF)) * 16777619u;
+        }
+    }
+    return h;
+}
+
+// A screen that takes every picture.
+class AnyScreen final : public tframesink {
+public:
+    bool Put(int, int, const tframerect&, const tframepicture&) override { return true; }
+    bool Flush() override { return true; }
+};
+
 // The pictures of one frame side by side, top-aligned on black, in the panels' order.
 QImage SideBySide(const std::vector<const tbitmapex*>& pictures) {
     int width = 0;
@@ -177,8 +195,9 @@ public:
 
     trassizepanel& Rate(int i) const { return static_cast<trassizepanel&>(*panels[1 + i]); }
 
-    // Frame f of the scene, then the checksum of what all three panels show.
-    std::uint32_t Frame(int f) {
+    // Frame f of the scene, then the checksum of what all three panels show; with an
+    // engine, what it shows for the rate panels, handed their layers and motion.
+    std::uint32_t Frame(int f, tframerunner* engine = nullptr) {
         const int second = f / 30;
         const int tick = f % 30;
         if (tick == 0) {
@@ -190,17 +209,32 @@ public:
         counters.sent += rates[second % 12] / 150;
         // The monitor's panel tick: a meter's due sample goes to its panel before the step.
         const std::int64_t now = clock.MonotonicSeconds();
+        tframesnapshot snapshot;
         for (int i = 0; i < 2; ++i) {
             if (meters[i].Poll(now)) {
                 Rate(i).SetReading(meters[i].Reading());
             }
+            const int before = Rate(i).Position();
             Rate(i).Animate();
+            tframemotion motion = Rate(i).FrameMotion();
+            motion.position = before;
+            snapshot.panels.push_back({0, 0, Rate(i).FrameLayers(), motion});
         }
         std::uint32_t h = 2166136261u;
-        for (const auto& p : panels) {
-            h = Checksum(p->ComposeLayer(), h);
+        if (engine == nullptr) {
+            for (const auto& p : panels) {
+                h = Checksum(p->ComposeLayer(), h);
+            }
+            return h;
         }
-        return h;
+        engine->Take(snapshot);
+        AnyScreen screen;
+        engine->Tick(screen);
+        h = Checksum(panels[0]->ComposeLayer(), h);
+        for (const tframepicture& picture : engine->pictures()) {
+            h = Checksum(picture, h);
+        }
+        return engine->pictures().size() == 2 ? h : 0;
     }
 
     // What the panels show now, side by side.
@@ -287,8 +321,13 @@ constexpr const char* kFailureFolder = "animationframes-failures";
 // differ; the count says how many differ in all.
 constexpr int kPicturedFrames = 4;
 
-TEST(AnimationFrames, ShowTheSamePicturesFrameForFrame) {
+// The panels' own paint, and the frame engine's pictures in their place. A failure
+// pictures the panels' own paint.
+class AnimationFrames : public testing::TestWithParam<bool> {};
+
+TEST_P(AnimationFrames, ShowTheSamePicturesFrameForFrame) {
     AnimationScene scene;
+    tframerunner engine;
     const ReferenceFrames reference(LoadReference());
     // ZIMO_WRITE_ANIMATION_REFERENCE=file keeps what this drawing shows as the new
     // reference, for a change meant to alter the pictures (the sums are then renewed too).
@@ -301,7 +340,7 @@ TEST(AnimationFrames, ShowTheSamePicturesFrameForFrame) {
     std::string pictured;
     std::filesystem::remove_all(kFailureFolder); // none left from an earlier run
     for (int f = 0; f < kFrameCount; ++f) {
-        const std::uint32_t sum = scene.Frame(f);
+        const std::uint32_t sum = scene.Frame(f, GetParam() ? &engine : nullptr);
         if (renew != nullptr) {
             rows.push_back(scene.Picture());
         }
@@ -340,9 +379,12 @@ TEST(AnimationFrames, ShowTheSamePicturesFrameForFrame) {
                             << first % 30 << "); expected and shown:" << pictured;
 }
 
+INSTANTIATE_TEST_SUITE_P(PaintAndEngine, AnimationFrames, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Engine" : "Paint"; });
+
 // The reference pictures are the ones the sums were taken from, so that what a failure
 // shows as expected is what the sums expect.
-TEST(AnimationFrames, ReferencePicturesAreTheSummedOnes) {
+TEST(AnimationReference, PicturesAreTheSummedOnes) {
     ReferenceFrames reference(LoadReference());
     ASSERT_EQ(reference.Count(), kFrameCount)
         << "reference pictures in " << ZIMO_ANIMATION_REFERENCE;

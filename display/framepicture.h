@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// One rate panel's frames from inputs composed beforehand: a frame is row copies and the
+// value's glyphs, with no toolkit call and no allocation.
+namespace zimo {
+
+// The ink of the characters a value is made of, each at every sub-pixel offset, as the
+// value's face draws them.
+struct tglyphstrip {
+    static constexpr int kSubpixels = 64;
+    static constexpr int kFirst = 0x20; // printable ASCII
+    static constexpr int kCount = 0x7F - kFirst;
+    struct Ink {
+        int left = 0; // relative to the pixel the glyph's origin falls in
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> alpha;
+    };
+    int margin = 0;                    // the ink's origin lies this far right of the text's
+    int cellheight = 0;                // the face's cell
+    std::array<int, kCount> advance{}; // in 1/64 pixel; 0: not in the strip
+    std::vector<Ink> inks;             // kCount * kSubpixels, by character, then offset
+
+    bool Has(char c) const {
+        return c >= kFirst && c < kFirst + kCount &&
+               advance[static_cast<std::size_t>(c - kFirst)] > 0;
+    }
+    const Ink& InkOf(char c, int subpixel) const {
+        return inks[static_cast<std::size_t>(c - kFirst) * kSubpixels +
+                    static_cast<std::size_t>(subpixel)];
+    }
+};
+
+// Every character a rate value is written with.
+inline constexpr char kValueCharacters[] = "-0123456789,B/sec";
+
+// Pixels as 32-bit values 0xAARRGGBB, premultiplied, rows without padding.
+using tpixel = std::uint32_t;
+
+// What a panel's frames are made of; immutable once built, shared between frames.
+struct tframelayers {
+    int width = 0; // device pixels
+    int height = 0;
+    int logicalwidth = 0; // the bar's edge is reckoned in logical pixels
+    // The picture without any bar and with the bar over all of it, each with title, centre
+    // and frame.
+    std::vector<tpixel> empty;
+    std::vector<tpixel> full;
+    // 1 where the frame covers a pixel: the value's ink stops there.
+    std::vector<std::uint8_t> frame;
+    // Per bar edge from lowedge to highedge, per row: the first column the bar leaves.
+    // Below lowedge no bar shows, above highedge it covers everything.
+    int lowedge = 0;
+    int highedge = -1;
+    std::shared_ptr<const std::vector<std::int16_t>> bounds;
+    bool gaugevisible = true;
+    bool maxautoadjust = false;
+    bool maxautofix = false;
+    // The value, right-aligned: its right end valueright pixels from the panel's, its cell
+    // top at valuetop.
+    bool valueshown = true;
+    tpixel valueink = 0xFF000000;
+    int valueright = 0;
+    int valuetop = 0;
+    std::shared_ptr<const tglyphstrip> glyphs;
+
+    // The layers are whole and the value's characters are all in the strip.
+    bool Usable() const;
+};
+
+// Where a panel's value moves: to target, a part of the gap each step.
+struct tframemotion {
+    int position = 0;
+    std::int64_t target = 0;
+    int stepdivisor = 1;
+    int max = 0;
+};
+
+struct tframerect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool Empty() const { return width <= 0 || height <= 0; }
+};
+
+class tframepicture {
+public:
+    // The layers must be Usable.
+    tframepicture(std::shared_ptr<const tframelayers> layers, const tframemotion& motion);
+
+    // New layers or a new motion; the picture on the screen stays known while the size
+    // does.
+    void Take(std::shared_ptr<const tframelayers> layers, const tframemotion& motion);
+    // The screen shows something else at the panel's place now.
+    void Forget() { shownknown_ = false; }
+    // One animation step of the value towards its target.
+    void Step();
+    // The value still moves.
+    bool Moving() const;
+    // Composes the frame when anything shown changed; the part that differs from what was
+    // shown, which from then on counts as shown. All of it the first time.
+    tframerect Compose();
+
+    int position() const { return motion_.position; }
+    int max() const { return motion_.max; }
+    const tframelayers& layers() const { return *layers_; }
+    const std::vector<tpixel>& pixels() const { return pixels_; }
+
+private:
+    void ComposeBar(int bars);
+    void ComposeValue(int position);
+    tframerect Differs();
+
+    std::shared_ptr<const tframelayers> layers_;
+    tframemotion motion_;
+    bool fresh_ = true; // the layers changed since the last compose
+    int composedposition_ = 0;
+    int composedmax_ = 0;
+    std::vector<tpixel> pixels_;
+    std::vector<tpixel> shown_;
+    bool shownknown_ = false;
+    std::vector<std::uint8_t> coverage_;
+    int coveragewidth_ = 0;
+};
+
+} // namespace zimo
