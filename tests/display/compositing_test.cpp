@@ -89,6 +89,17 @@ void Apply(tgaugepanel& panel, const tlook& look) {
     panel.EndUpdate();
 }
 
+std::string Describe(const tlook& look) {
+    std::string text;
+    const auto add = [&](bool on, const char* name) { text += std::string(on ? "+" : "-") + name; };
+    add(look.background, "background ");
+    add(look.halftone, "halftone ");
+    add(look.foreground, "foreground ");
+    add(look.interlace, "interlace ");
+    add(look.twocolors, "two colours");
+    return text;
+}
+
 // A compositing manager of the test's own on the display that ZIMO_TEST_DISPLAY_COMPOSITED
 // names (the tests start and stop it), over a wallpaper in which every channel takes
 // every value beneath the strip.
@@ -125,6 +136,12 @@ protected:
         ASSERT_TRUE(compositor->started());
         ASSERT_TRUE(WaitFor([&] { return services->Composited(); }))
             << "picom took no compositing manager's selection";
+        // And shows the wallpaper where no window is.
+        const QRect empty(600, 500, 64, 64);
+        ASSERT_TRUE(WaitFor([&] {
+            const QImage wallpaper = Pixels(WallpaperPixmap(), empty);
+            return !wallpaper.isNull() && Pixels(desktop.windows().root(), empty) == wallpaper;
+        })) << "picom does not show the wallpaper";
     }
 
     void StopCompositor() {
@@ -134,18 +151,21 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return !services->Composited(); }));
     }
 
-    // The largest difference of a channel between what the screen shows of the panel and
-    // the picture; 256 when the screen cannot be read.
-    int Farthest(const QRect& onscreen, const tbitmapex& picture) {
+    // How far what the screen shows of the panel is from the picture.
+    struct tapart {
+        int farthest = 256; // the largest difference of a channel; 256: not read
+        int beyondone = 0;  // pixels with a channel more than 1 apart
+    };
+    tapart Apart(const QRect& onscreen, const tbitmapex& picture) {
         // The pictures put outside a paint go out when the program's loop waits, which
         // the test's loop does not: send them now.
         xcb_flush(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
         const QImage shown = Pixels(desktop.windows().root(), onscreen);
         if (shown.isNull() || picture.GetWidth() != onscreen.width() ||
             picture.GetHeight() != onscreen.height()) {
-            return 256;
+            return {};
         }
-        int farthest = 0;
+        tapart apart{0, 0};
         for (int y = 0; y < onscreen.height(); ++y) {
             for (int x = 0; x < onscreen.width(); ++x) {
                 const QRgb s = shown.pixel(x, y);
@@ -153,16 +173,27 @@ protected:
                 const int d =
                     std::max({std::abs(qRed(s) - RedOf(p)), std::abs(qGreen(s) - GreenOf(p)),
                               std::abs(qBlue(s) - BlueOf(p))});
-                farthest = std::max(farthest, d);
+                apart.farthest = std::max(apart.farthest, d);
+                apart.beyondone += d > 1;
             }
         }
-        return farthest;
+        return apart;
+    }
+    int Farthest(const QRect& onscreen, const tbitmapex& picture) {
+        return Apart(onscreen, picture).farthest;
     }
 
     tformptr<Strip> ShownStrip() {
         auto strip = MakeForm<Strip>("mainform", Setup());
         strip->startupshow();
-        EXPECT_TRUE(Placed(*strip, QRect(100, 120, 154, 32)));
+        // The window manager may place a new window elsewhere first, and the window
+        // moves back to its place: once it has taken the window on, it stays there.
+        EXPECT_TRUE(Shown(*strip));
+        EXPECT_TRUE(desktop.SyncWithWindowManager(static_cast<WindowId>(strip->winId())));
+        EXPECT_TRUE(WaitFor([&] {
+            return strip->pos() == QPoint(100, 120) &&
+                   ServerGeometry(*strip) == QRect(100, 120, 154, 32);
+        }));
         return strip;
     }
 
@@ -180,6 +211,43 @@ protected:
     std::unique_ptr<ChildProcess> compositor;
 };
 
+// Over every combination of the see-through options, in colour and in palette mode, what
+// the compositing manager shows is the picture the root-pixmap path draws, within one a
+// channel.
+TEST_F(CompositedTest, TheCompositeIsTheRootPixmapPicture) {
+    auto strip = ShownStrip();
+    auto reference = Reference(*strip);
+    for (int bits = 0; bits < 32; ++bits) {
+        const tlook look{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0,
+                         (bits & 16) != 0};
+        for (std::size_t i = 0; i < strip->panels.size(); ++i) {
+            tgaugepanel& panel = *strip->panels[i];
+            tgaugepanel& expected = *reference->panels[i];
+            Apply(panel, look);
+            Apply(expected, look);
+            // A see-through panel gives alpha; an opaque one its plain picture.
+            EXPECT_EQ(panel.BlendedPicture().isNull(), !look.background);
+            // Where the title's smoothed edge lies over a see-through bar, three
+            // roundings stack (the bar's mix with what lies beneath, the text's with the
+            // bar, the window system's blend) and one alpha a pixel cannot follow every
+            // channel's steps: a few such pixels are 2 apart, none more.
+            const int allowed = look.background && look.foreground ? 2 : 1;
+            tapart apart;
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    const QPoint origin = ServerGeometry(*strip).topLeft();
+                    apart =
+                        Apart(QRect(origin + panel.pos(), panel.size()), expected.ComposeLayer());
+                    return apart.farthest <= 1 ||
+                           (apart.farthest <= allowed && apart.beyondone <= 8);
+                },
+                3000))
+                << Describe(look) << " at depth " << panel.ScreenDepth() << ": " << apart.farthest
+                << " apart, " << apart.beyondone << " pixels more than 1";
+        }
+    }
+}
+
 // The compositing manager stops and starts again while the strip is shown: the strip
 // goes over to the root-pixmap path and back at once, in the same window at its place.
 TEST_F(CompositedTest, StartingAndStoppingTheCompositorSwitchesAtOnce) {
@@ -192,19 +260,21 @@ TEST_F(CompositedTest, StartingAndStoppingTheCompositorSwitchesAtOnce) {
     Apply(expected, look);
     const auto window = strip->winId();
     const QRect at = ServerGeometry(*strip);
-    const QRect place(at.topLeft() + panel.pos(), panel.size());
+    const auto place = [&] {
+        return QRect(ServerGeometry(*strip).topLeft() + panel.pos(), panel.size());
+    };
     ASSERT_TRUE(WaitFor([&] { return !panel.BlendedPicture().isNull(); }));
-    EXPECT_TRUE(WaitFor([&] { return Farthest(place, expected.ComposeLayer()) <= 1; }));
+    EXPECT_TRUE(WaitFor([&] { return Farthest(place(), expected.ComposeLayer()) <= 1; }));
 
     StopCompositor();
     EXPECT_TRUE(WaitFor([&] { return panel.BlendedPicture().isNull(); }));
     // Cut from the capture again, and shown exactly.
-    EXPECT_TRUE(WaitFor([&] { return Farthest(place, expected.ComposeLayer()) == 0; }));
-    EXPECT_EQ(Farthest(place, panel.ComposeLayer()), 0);
+    EXPECT_TRUE(WaitFor([&] { return Farthest(place(), expected.ComposeLayer()) == 0; }));
+    EXPECT_EQ(Farthest(place(), panel.ComposeLayer()), 0);
 
     StartCompositor();
     EXPECT_TRUE(WaitFor([&] { return !panel.BlendedPicture().isNull(); }));
-    EXPECT_TRUE(WaitFor([&] { return Farthest(place, expected.ComposeLayer()) <= 1; }));
+    EXPECT_TRUE(WaitFor([&] { return Farthest(place(), expected.ComposeLayer()) <= 1; }));
     EXPECT_EQ(strip->winId(), window);
     EXPECT_EQ(ServerGeometry(*strip), at);
 }
