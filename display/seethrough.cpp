@@ -3,7 +3,6 @@
 
 #include <QPainter>
 #include <QWidget>
-#include <QWindow>
 #include <utility>
 #include <vector>
 
@@ -29,9 +28,7 @@ tseethrough::~tseethrough() {
 }
 
 bool tseethrough::Composited() const {
-    const QWindow* handle = window_.windowHandle();
-    return desktop_ != nullptr && handle != nullptr && handle->format().hasAlpha() &&
-           desktop_->Composited();
+    return desktop_ != nullptr && desktop_->Composited() && desktop_->HasAlpha(window_);
 }
 
 void tseethrough::CompositingChanged() {

@@ -47,6 +47,9 @@ public:
     // composites every window whether or not its window manager says so. A window with an
     // alpha visual is then see-through by itself.
     virtual bool Composited() { return false; }
+    // Whether the window's visual has an alpha channel (a toolkit asked for one may not
+    // have got it, on a screen without such a visual).
+    virtual bool HasAlpha(QWidget& /*window*/) { return false; }
     // Runs changed whenever that answer changes, until Unwatch(the id).
     virtual int WatchComposited(std::function<void()> /*changed*/) { return 0; }
 

@@ -392,7 +392,18 @@ const X11DesktopServices::Target* X11DesktopServices::TargetOf(QWidget& window) 
     if (handle == nullptr || !handle->isExposed()) {
         return nullptr;
     }
-    const xcb_window_t id = WindowOf(window);
+    return Known(WindowOf(window));
+}
+
+bool X11DesktopServices::HasAlpha(QWidget& window) {
+    if (window.windowHandle() == nullptr || window.windowHandle()->handle() == nullptr) {
+        return false; // no native window yet
+    }
+    const Target* target = Known(WindowOf(window));
+    return target != nullptr && target->depth == 32;
+}
+
+const X11DesktopServices::Target* X11DesktopServices::Known(xcb_window_t id) {
     auto target = targets_.find(id);
     if (target == targets_.end()) {
         Freed<xcb_get_geometry_reply_t> geometry{

@@ -43,6 +43,7 @@ public:
     bool PutPixels(QWidget& window, QPoint at, const BgrPixels& pixels) override;
     bool PutPixels(QWidget& window, QPoint at, const BgraPixels& pixels) override;
     bool Composited() override { return xwayland_ || compositormanaged_; }
+    bool HasAlpha(QWidget& window) override;
     int WatchComposited(std::function<void()> changed) override;
     bool OpenUrl(const QUrl& url) override;
     int WatchWallpaper(std::function<void()> changed) override;
@@ -73,7 +74,9 @@ private:
         int depth;
         ZPixmapFormat format;
     };
-    // The window's depth and layout; nullptr when it is not on the screen.
+    // The window's depth and layout; nullptr when the server does not know it.
+    const Target* Known(xcb_window_t window);
+    // The same for a window on the screen.
     const Target* TargetOf(QWidget& window);
     // Puts pixels_, laid out for the window's depth, at `at`.
     void PutImage(xcb_window_t window, const Target& target, QPoint at, int width, int height);
