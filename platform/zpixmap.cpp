@@ -34,6 +34,21 @@ std::uint32_t ReadPixel(const std::uint8_t* p, int bytes, bool msbfirst) {
     return v;
 }
 
+// 8 bits a channel, blue lowest, in 24 or 32 bits a pixel; the row length the server wants.
+bool EightBitLayout(const ZPixmapFormat& format, int width, int height, const void* bits,
+                    std::size_t& stride) {
+    const int bpp = format.bitsperpixel;
+    const bool eightbits =
+        format.redmask == 0xFF0000 && format.greenmask == 0x00FF00 && format.bluemask == 0x0000FF;
+    if ((bpp != 24 && bpp != 32) || !eightbits || format.scanlinepad <= 0 ||
+        format.scanlinepad % 8 != 0 || bits == nullptr || width <= 0 || height <= 0) {
+        return false;
+    }
+    const std::size_t pad = static_cast<std::size_t>(format.scanlinepad);
+    stride = (static_cast<std::size_t>(width) * bpp + pad - 1) / pad * pad / 8;
+    return true;
+}
+
 } // namespace
 
 QImage ZPixmapToImage(const std::uint8_t* data, std::size_t length, int width, int height,
@@ -64,25 +79,6 @@ QImage ZPixmapToImage(const std::uint8_t* data, std::size_t length, int width, i
     }
     return image;
 }
-
-namespace {
-
-// 8 bits a channel, blue lowest, in 24 or 32 bits a pixel; the row length the server wants.
-bool EightBitLayout(const ZPixmapFormat& format, int width, int height, const void* bits,
-                    std::size_t& stride) {
-    const int bpp = format.bitsperpixel;
-    const bool eightbits =
-        format.redmask == 0xFF0000 && format.greenmask == 0x00FF00 && format.bluemask == 0x0000FF;
-    if ((bpp != 24 && bpp != 32) || !eightbits || format.scanlinepad <= 0 ||
-        format.scanlinepad % 8 != 0 || bits == nullptr || width <= 0 || height <= 0) {
-        return false;
-    }
-    const std::size_t pad = static_cast<std::size_t>(format.scanlinepad);
-    stride = (static_cast<std::size_t>(width) * bpp + pad - 1) / pad * pad / 8;
-    return true;
-}
-
-} // namespace
 
 bool BgrToZPixmap(const BgrPixels& pixels, const ZPixmapFormat& format,
                   std::vector<std::uint8_t>& out) {
