@@ -279,5 +279,21 @@ TEST_F(CompositedTest, StartingAndStoppingTheCompositorSwitchesAtOnce) {
     EXPECT_EQ(ServerGeometry(*strip), at);
 }
 
+// Moved while the compositing manager blends it, the strip shows what lies beneath its new
+// place, without a capture.
+TEST_F(CompositedTest, AMovedStripShowsWhatLiesBeneathItsNewPlace) {
+    auto strip = ShownStrip();
+    tgaugepanel& panel = *strip->panels[0];
+    Apply(panel, {true, false, false, true, false});
+    strip->move(433, 271);
+    ASSERT_TRUE(Placed(*strip, QRect(433, 271, 154, 32)));
+    auto reference = Reference(*strip);
+    tgaugepanel& expected = *reference->panels[0];
+    Apply(expected, {true, false, false, true, false});
+    const QRect place(QPoint(433, 271) + panel.pos(), panel.size());
+    EXPECT_TRUE(WaitFor([&] { return Farthest(place, expected.ComposeLayer()) <= 1; }));
+    EXPECT_FALSE(panel.BlendedPicture().isNull());
+}
+
 } // namespace
 } // namespace zimo::test
