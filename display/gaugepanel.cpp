@@ -15,6 +15,7 @@
 #include "display/bitmapexerrors.h"
 #include "display/blend.h"
 #include "display/graphicops.h"
+#include "display/premultiplied.h"
 #include "display/problembox.h"
 #include "display/screenbitmap.h"
 #include "display/screendepth.h"
@@ -185,26 +186,44 @@ void tgaugepanel::PaintLayers() {
     const std::string& titletext = title ? title_ : kNoText;
     const tcolor titleink = blinksignal_ ? 255 : titlecolor_;
     const int titletop = TitleTop(beveling_);
-    tbasekey& k = basekey_;
     // Compared in place: a key made at every frame would copy the texts and font names.
-    if (k.layers != layersgeneration_ || k.edge != edge || k.center != centertext ||
+    tbasekey& k = layers_.basekey;
+    const bool changed =
+        k.layers != layersgeneration_ || k.edge != edge || k.center != centertext ||
         k.centercolor != centercolor_ || !(k.centerfont == centerfont_) || k.title != titletext ||
         k.titlecolor != titleink || !(k.titlefont == titlefont_) || k.titletop != titletop ||
-        base_.GetWidth() != dw || base_.GetHeight() != dh) {
-        basekey_ = {layersgeneration_, edge,     centertext, centercolor_, centerfont_,
-                    titletext,         titleink, titlefont_, titletop};
-        BuildBase(basekey_);
+        layers_.base.GetWidth() != dw || layers_.base.GetHeight() != dh;
+    if (changed) {
+        k = {layersgeneration_, edge,     centertext, centercolor_, centerfont_,
+             titletext,         titleink, titlefont_, titletop};
     }
-    DrawBitmap(compose_, base_);
+    ComposeLayers(changed, value, dw, dh);
+    if (blended_) {
+        std::swap(layers_, overwhite_);
+        if (changed) {
+            layers_.basekey = overwhite_.basekey;
+        }
+        ComposeLayers(changed, value, dw, dh);
+        std::swap(layers_, overwhite_);
+        PremultipliedFrom(layers_.compose, overwhite_.compose, argb_);
+    }
+    dirty_ = false;
+    CopyToCanvas();
+}
+
+void tgaugepanel::ComposeLayers(bool rebuild, bool value, int dw, int dh) {
+    if (rebuild || layers_.base.GetWidth() != dw || layers_.base.GetHeight() != dh) {
+        BuildBase(layers_.basekey);
+    }
+    DrawBitmap(layers_.compose, layers_.base);
     if (value) {
         valueface_.Use(valuefont_, scale_);
-        valueface_.Draw(compose_, dw - valueface_.TextWidthOf(value_) - DevicePixels(3, scale_),
+        valueface_.Draw(layers_.compose,
+                        dw - valueface_.TextWidthOf(value_) - DevicePixels(3, scale_),
                         dh - valueface_.TextHeight() + DevicePixels(1, scale_), value_,
                         blinksignal_ ? 255 : valuecolor_);
     }
-    DrawFrame(compose_, beveling_, w, h, scale_);
-    dirty_ = false;
-    CopyToCanvas();
+    DrawFrame(layers_.compose, beveling_, width(), height(), scale_);
 }
 
 tbackgroundowner* tgaugepanel::Owner() const {
@@ -219,10 +238,10 @@ tbackgroundowner* tgaugepanel::Owner() const {
 void tgaugepanel::BuildBase(const tbasekey& key) {
     const int dw = DevicePixels(width(), scale_);
     const int dh = DevicePixels(height(), scale_);
-    SetSize(base_, dw, dh);
-    DrawBitmap(base_, background_);
-    MergeGaugeOnto(base_);
-    DrawCenterAndTitle(base_, key);
+    SetSize(layers_.base, dw, dh);
+    DrawBitmap(layers_.base, layers_.background);
+    MergeGaugeOnto(layers_.base);
+    DrawCenterAndTitle(layers_.base, key);
 }
 
 void tgaugepanel::DrawCenterAndTitle(tbitmapex& picture, const tbasekey& key) {
@@ -245,8 +264,11 @@ std::shared_ptr<const tframelayers> tgaugepanel::FrameLayers() {
     const int h = height();
     const int dw = DevicePixels(w, scale_);
     const int dh = DevicePixels(h, scale_);
-    if (!loaded_ || !visible_ || w <= 2 || h <= 2 || background_.GetWidth() != dw ||
-        background_.GetHeight() != dh || gauge_.GetWidth() != dw || gauge_.GetHeight() != dh) {
+    // A blended panel's alpha comes from two pictures the layers below do not hold: the
+    // present path draws it.
+    if (blended_ || !loaded_ || !visible_ || w <= 2 || h <= 2 ||
+        layers_.background.GetWidth() != dw || layers_.background.GetHeight() != dh ||
+        layers_.gauge.GetWidth() != dw || layers_.gauge.GetHeight() != dh) {
         return nullptr;
     }
     if (valueglyphs_ == nullptr || !(valueglyphsfont_ == valuefont_) ||
@@ -272,7 +294,8 @@ std::shared_ptr<const tframelayers> tgaugepanel::FrameLayers() {
     key.titletop = TitleTop(beveling_);
     tbitmapex picture;
     SetSize(picture, dw, dh);
-    for (auto [layer, to] : {std::pair{&background_, &l.empty}, std::pair{&gauge_, &l.full}}) {
+    for (auto [layer, to] :
+         {std::pair{&layers_.background, &l.empty}, std::pair{&layers_.gauge, &l.full}}) {
         DrawBitmap(picture, *layer);
         DrawCenterAndTitle(picture, key);
         DrawFrame(picture, beveling_, w, h, scale_);
@@ -318,8 +341,8 @@ std::shared_ptr<const tframelayers> tgaugepanel::FrameLayers() {
 // with the panel's own cut, so that the frames show the very same bar.
 std::shared_ptr<const std::vector<std::int16_t>> tgaugepanel::FrameBounds(int lowedge,
                                                                           int highedge) const {
-    const int dw = gauge_.GetWidth();
-    const int dh = gauge_.GetHeight();
+    const int dw = layers_.gauge.GetWidth();
+    const int dh = layers_.gauge.GetHeight();
     auto bounds = std::make_shared<std::vector<std::int16_t>>();
     tbitmapex picture;
     tbitmapex cut;
@@ -328,7 +351,7 @@ std::shared_ptr<const std::vector<std::int16_t>> tgaugepanel::FrameBounds(int lo
     SetSize(cut, dw, dh);
     SetSize(mask, dw, dh);
     for (int t = lowedge; t <= highedge; ++t) {
-        MergeGauge(picture, gauge_, cut, mask, t, dw, dh, scale_);
+        MergeGauge(picture, layers_.gauge, cut, mask, t, dw, dh, scale_);
         for (int y = 0; y < dh; ++y) {
             const std::uint8_t* row = mask.Bits() + mask.RowOffset(y);
             int bound = 0;
@@ -353,14 +376,17 @@ std::shared_ptr<const std::vector<std::int16_t>> tgaugepanel::FrameBounds(int lo
 
 void tgaugepanel::CopyToCanvas() {
     if (activepainter_ != nullptr) {
+        const QImage picture = blended_ ? argb_ : WrapPixels(std::as_const(layers_.compose));
+        if (blended_) {
+            // The alpha replaces what the window held there.
+            activepainter_->setCompositionMode(QPainter::CompositionMode_Source);
+        }
         if (scale_ == 1) {
-            activepainter_->drawImage(0, 0, WrapPixels(std::as_const(compose_)), 0, 0, width(),
-                                      height());
+            activepainter_->drawImage(0, 0, picture, 0, 0, width(), height());
         } else {
             // Drawn at the scale, pixel for pixel on the device.
-            activepainter_->drawImage(QRectF(0, 0, width(), height()),
-                                      WrapPixels(std::as_const(compose_)),
-                                      QRectF(0, 0, compose_.GetWidth(), compose_.GetHeight()));
+            activepainter_->drawImage(QRectF(0, 0, width(), height()), picture,
+                                      QRectF(0, 0, picture.width(), picture.height()));
         }
         return;
     }
@@ -370,9 +396,10 @@ void tgaugepanel::CopyToCanvas() {
     if (tbackgroundowner* owner = Owner(); owner != nullptr) {
         // On the screen at once, without the toolkit's repaint of the window, and only
         // what changed.
-        const QRect part = shown_.Changed(compose_);
-        if (part.isEmpty() || owner->PutPanelPicture(*this, compose_, part)) {
-            shown_.Remember(compose_);
+        const QRect part = blended_ ? shown_.Changed(argb_) : shown_.Changed(layers_.compose);
+        if (part.isEmpty() || (blended_ ? owner->PutPanelPicture(*this, argb_, part)
+                                        : owner->PutPanelPicture(*this, layers_.compose, part))) {
+            RememberShown();
             unbuffered_ = unbuffered_ || !part.isEmpty();
             return;
         }
@@ -380,6 +407,14 @@ void tgaugepanel::CopyToCanvas() {
     shown_.Forget();
     unbuffered_ = false;
     update();
+}
+
+void tgaugepanel::RememberShown() {
+    if (blended_) {
+        shown_.Remember(argb_);
+    } else {
+        shown_.Remember(layers_.compose);
+    }
 }
 
 void tgaugepanel::BufferPicture() {
@@ -407,7 +442,7 @@ void tgaugepanel::paintEvent(QPaintEvent* event) {
     activepainter_ = nullptr;
     // What was painted goes to the screen with this paint.
     if (event->region().contains(rect()) && Composed()) {
-        shown_.Remember(compose_);
+        RememberShown();
     } else {
         shown_.Forget();
     }
@@ -428,17 +463,19 @@ void tgaugepanel::resizeEvent(QResizeEvent*) {
 }
 
 void tgaugepanel::ReleaseLayers() {
-    background_.Assign(nullptr);
-    compose_.Assign(nullptr);
-    gauge_.Assign(nullptr);
-    gaugecut_.Assign(nullptr);
-    mask_.Assign(nullptr);
-    base_.Assign(nullptr);
+    layers_.background.Assign(nullptr);
+    layers_.compose.Assign(nullptr);
+    layers_.gauge.Assign(nullptr);
+    layers_.gaugecut.Assign(nullptr);
+    layers_.mask.Assign(nullptr);
+    layers_.base.Assign(nullptr);
+    overwhite_ = {};
+    argb_ = {};
 }
 
 bool tgaugepanel::Composed() const {
-    return compose_.GetWidth() == DevicePixels(width(), scale_) &&
-           compose_.GetHeight() == DevicePixels(height(), scale_);
+    return layers_.compose.GetWidth() == DevicePixels(width(), scale_) &&
+           layers_.compose.GetHeight() == DevicePixels(height(), scale_);
 }
 
 void tgaugepanel::RebuildLayers() {
@@ -450,12 +487,17 @@ void tgaugepanel::RebuildLayers() {
     blitpending_ = false;
     unbuffered_ = false;
     ReleaseLayers();
+    const tbackgroundowner* owner = Owner();
+    blended_ = transparentbackground_ && owner != nullptr && owner->Composited();
     if (!visible_) {
         return;
     }
     try {
         BuildBackground();
         BuildGaugeLayer();
+        if (blended_) {
+            BuildOverWhite();
+        }
     } catch (const EOutOfResources&) {
         // The panel shows nothing rather than ending the program; it tries again with
         // its next size.
@@ -468,33 +510,53 @@ void tgaugepanel::RebuildLayers() {
     }
 }
 
+void tgaugepanel::BuildOverWhite() {
+    // The virtual operations build into layers_: give them the second set for a moment.
+    struct tswapped {
+        tgaugepanel& panel;
+        explicit tswapped(tgaugepanel& p) : panel(p) {
+            std::swap(panel.layers_, panel.overwhite_);
+            panel.beneath_ = kWhite;
+        }
+        ~tswapped() {
+            panel.beneath_ = 0;
+            std::swap(panel.layers_, panel.overwhite_);
+        }
+    } swapped(*this);
+    BuildBackground();
+    BuildGaugeLayer();
+}
+
 void tgaugepanel::BuildBackground() {
     if (height() <= 2 || width() <= 2) {
         return;
     }
     const int w = DevicePixels(width(), scale_);
     const int h = DevicePixels(height(), scale_);
-    SetSize(background_, w, h);
-    SetSize(compose_, w, h);
+    SetSize(layers_.background, w, h);
+    SetSize(layers_.compose, w, h);
     const bool colormode = IsColorMode(setup_.screendepth);
     tbitmapex wash;
     BuildWashLayer(wash, w, h, interlace_, scale_);
     const tbackgroundowner* owner = Owner();
     if (transparentbackground_ && owner != nullptr) {
         const tbitmapex* capture = owner->BackgroundCapture();
-        if (!destroying_ && capture != nullptr) {
-            BlockTransfer(background_, 0, 0, w, h, *capture, DevicePixels(x(), scale_),
+        if (blended_) {
+            // Whatever lies beneath is the window system's to blend in.
+            FillRect(layers_.background, 0, 0, w, h, beneath_);
+        } else if (!destroying_ && capture != nullptr) {
+            BlockTransfer(layers_.background, 0, 0, w, h, *capture, DevicePixels(x(), scale_),
                           DevicePixels(y(), scale_), RasterOp::Copy);
         }
         if ((transparentbackgroundhalftone_ || interlace_) && colormode) {
-            Blend(background_, wash, 0.5);
+            Blend(layers_.background, wash, 0.5);
         }
         return;
     }
     if (colormode) {
-        DiagonalShade(background_, w, h, kSilver, DevicePixels(kShadeSlant, scale_));
+        DiagonalShade(layers_.background, w, h, kSilver, DevicePixels(kShadeSlant, scale_));
     } else {
-        FillRect(background_, 0, 0, w, h, kSilver);
+        FillRect(layers_.background, 0, 0, w, h, kSilver);
     }
 }
 
@@ -504,24 +566,24 @@ void tgaugepanel::BuildGaugeLayer() {
     }
     const int w = DevicePixels(width(), scale_);
     const int h = DevicePixels(height(), scale_);
-    SetSize(gauge_, w, h);
-    SetSize(gaugecut_, w, h);
-    SetSize(mask_, w, h);
-    SetSize(compose_, w, h);
+    SetSize(layers_.gauge, w, h);
+    SetSize(layers_.gaugecut, w, h);
+    SetSize(layers_.mask, w, h);
+    SetSize(layers_.compose, w, h);
     if (!IsColorMode(setup_.screendepth)) {
         // The palette's own colours; anything else would dither.
-        FillRect(gauge_, 0, 0, w, h,
+        FillRect(layers_.gauge, 0, 0, w, h,
                  gaugecolor_ == kSkyBlue || gaugecolor_ == 255 ? gaugecolor_ : kSkyBlue);
         return;
     }
     if (gaugeleftcolor_ == 0 && gaugerightcolor_ == 0) {
-        DiagonalShade(gauge_, w, h, gaugecolor_, DevicePixels(kShadeSlant, scale_));
+        DiagonalShade(layers_.gauge, w, h, gaugecolor_, DevicePixels(kShadeSlant, scale_));
     } else {
-        TwoColorShade(gauge_, w, h, gaugeleftcolor_, gaugerightcolor_,
+        TwoColorShade(layers_.gauge, w, h, gaugeleftcolor_, gaugerightcolor_,
                       DevicePixels(kShadeSlant, scale_));
     }
     if (transparentforeground_) {
-        Blend(gauge_, background_, 0.5);
+        Blend(layers_.gauge, layers_.background, 0.5);
     }
 }
 
@@ -540,14 +602,15 @@ bool tgaugepanel::BarShown() const {
 
 void tgaugepanel::MergeGaugeOnto(tbitmapex& picture) {
     if (BarShown()) {
-        MergeGauge(picture, gauge_, gaugecut_, mask_, GaugeCutOffset(position_, max_, width()),
-                   DevicePixels(width(), scale_), DevicePixels(height(), scale_), scale_);
+        MergeGauge(picture, layers_.gauge, layers_.gaugecut, layers_.mask,
+                   GaugeCutOffset(position_, max_, width()), DevicePixels(width(), scale_),
+                   DevicePixels(height(), scale_), scale_);
     }
 }
 
 void tgaugepanel::DrawGauge() {
     ApplyMaxRules();
-    MergeGaugeOnto(compose_);
+    MergeGaugeOnto(layers_.compose);
 }
 
 void tgaugepanel::mousePressEvent(QMouseEvent* event) {

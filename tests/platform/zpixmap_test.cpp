@@ -100,5 +100,25 @@ TEST(ZPixmap, PixelsBecomeTheLayoutTheServerReads) {
     EXPECT_FALSE(BgrToZPixmap(pixels, kRgb565, out)) << "fewer bits than the colours have";
 }
 
+// In 32 bits an opaque picture is opaque should the window's visual read the fourth byte
+// as alpha; a premultiplied one keeps its alpha, in either byte order.
+TEST(ZPixmap, AlphaReachesAVisualThatHasIt) {
+    const std::uint8_t opaque[] = {10, 20, 30};
+    std::vector<std::uint8_t> out;
+    const ZPixmapFormat lsb{32, 32, false, 0xFF0000, 0x00FF00, 0x0000FF};
+    ASSERT_TRUE(BgrToZPixmap(BgrPixels{opaque, 1, 1, 3}, lsb, out));
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{10, 20, 30, 255}));
+
+    const std::uint8_t premultiplied[] = {10, 20, 30, 40, 1, 2, 3, 4};
+    ASSERT_TRUE(BgraToZPixmap(BgraPixels{premultiplied, 1, 2, 4}, lsb, out));
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{10, 20, 30, 40, 1, 2, 3, 4}));
+    const ZPixmapFormat msb{32, 32, true, 0xFF0000, 0x00FF00, 0x0000FF};
+    ASSERT_TRUE(BgraToZPixmap(BgraPixels{premultiplied, 1, 2, 4}, msb, out));
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{40, 30, 20, 10, 4, 3, 2, 1}));
+    const ZPixmapFormat packed{24, 32, false, 0xFF0000, 0x00FF00, 0x0000FF};
+    EXPECT_FALSE(BgraToZPixmap(BgraPixels{premultiplied, 1, 2, 4}, packed, out))
+        << "no room for alpha";
+}
+
 } // namespace
 } // namespace zimo
