@@ -28,6 +28,9 @@ void tseethrough::RefreshBackground() {
 }
 
 void tseethrough::CaptureBackground() {
+    if (erasepending_) {
+        TakeDesktopPicture();
+    }
     std::vector<std::pair<QWidget*, bool>> controls;
     for (QObject* child : window_.children()) {
         auto* control = qobject_cast<QWidget*>(child);
@@ -57,18 +60,35 @@ void tseethrough::CaptureBackground() {
     }
 }
 
+bool tseethrough::EraseSkipped() const {
+    return mode_ == terase::windowthenwallpaper && PeerDesktopPresent();
+}
+
+QColor tseethrough::EraseFill() const {
+    return mode_ == terase::windowthenwallpaper ? window_.palette().color(QPalette::Window)
+                                                : QColor(Qt::black);
+}
+
+void tseethrough::TakeDesktopPicture() {
+    desktoppicture_ = QImage();
+    pictureat_ = DeviceRect(window_);
+    if (desktop_ != nullptr && !EraseSkipped()) {
+        desktoppicture_ = desktop_->DesktopPicture(pictureat_, EraseFill());
+    }
+}
+
 void tseethrough::Erase() {
-    if (mode_ == terase::windowthenwallpaper && PeerDesktopPresent()) {
+    if (EraseSkipped()) {
         // The peer desktop paints beneath us: no erase at all.
         shown_ = false;
         return;
     }
     // The wallpaper is in device pixels: so is the piece beneath the window.
     const QRect area = DeviceRect(window_);
-    const QColor fill = mode_ == terase::windowthenwallpaper
-                            ? window_.palette().color(QPalette::Window)
-                            : QColor(Qt::black);
-    if (desktop_ != nullptr) {
+    const QColor fill = EraseFill();
+    if (!desktoppicture_.isNull() && pictureat_ == area) {
+        erased_ = desktoppicture_;
+    } else if (desktop_ != nullptr) {
         erased_ = desktop_->Wallpaper(area, fill);
     } else {
         erased_ = QImage(area.size(), QImage::Format_RGB32);

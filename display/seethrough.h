@@ -49,13 +49,22 @@ public:
     bool FirstPaint();
 
 private:
+    // Whether the erase paints nothing now (the peer desktop paints beneath us).
+    bool EraseSkipped() const;
+    // Where a desktop window draws the wallpaper, its picture beneath the window, for the
+    // erase that follows.
+    void TakeDesktopPicture();
+    // What lies outside the wallpaper.
+    QColor EraseFill() const;
     void Erase();
     void CopyClientArea();
 
     QWidget& window_;
     DesktopServices* desktop_;
     terase mode_;
-    QImage erased_;      // what the last erase put into the client area
+    QImage erased_;         // what the last erase put into the client area
+    QImage desktoppicture_; // beneath pictureat_; null where the wallpaper is read
+    QRect pictureat_;
     bool shown_ = false; // whether the last erase painted
     bool erasepending_ = false;
     bool firstpaint_ = true;

@@ -52,6 +52,18 @@ const xcb_visualtype_t* TrueColorVisual(const xcb_screen_t& screen, int depth) {
     return chosen;
 }
 
+// The number of the screen whose root that is, as _NET_WM_CM_S<n> names it.
+int ScreenNumber(xcb_connection_t* c, xcb_window_t root) {
+    int number = 0;
+    for (auto s = xcb_setup_roots_iterator(xcb_get_setup(c)); s.rem != 0; xcb_screen_next(&s)) {
+        if (s.data->root == root) {
+            return number;
+        }
+        ++number;
+    }
+    return 0;
+}
+
 } // namespace
 
 void SetDialogFrame(QWidget& window, bool closable, bool sizable) {
@@ -143,7 +155,7 @@ std::unique_ptr<X11DesktopServices> X11DesktopServices::Create() {
 
 X11DesktopServices::X11DesktopServices(xcb_connection_t* connection, xcb_window_t root)
     : connection_(connection), root_(root), rootPixmap_(Atom("_XROOTPMAP_ID")),
-      setRootPixmap_(Atom("ESETROOT_PMAP_ID")) {
+      setRootPixmap_(Atom("ESETROOT_PMAP_ID")), desktoppicture_(connection, root) {
     // Qt listens to the root already; add the property changes without dropping its mask.
     Freed<xcb_get_window_attributes_reply_t> attributes{xcb_get_window_attributes_reply(
         connection_, xcb_get_window_attributes(connection_, root_), nullptr)};
@@ -368,6 +380,21 @@ QImage X11DesktopServices::Wallpaper(const QRect& rect, QColor fill) {
     QPainter painter(&image);
     painter.drawImage(part.topLeft() - rect.topLeft(), piece);
     return image;
+}
+
+QImage X11DesktopServices::DesktopPicture(const QRect& rect, QColor fill) {
+    // A compositing manager blends the window over the desktop itself; a wallpaper pixmap
+    // is read as it is.
+    if (WallpaperPixmap() != XCB_NONE ||
+        CompositorRuns(connection_, ScreenNumber(connection_, root_))) {
+        return {};
+    }
+    const xcb_window_t desktop = FindDesktopWindow(connection_, root_);
+    if (desktop == XCB_NONE) {
+        return {};
+    }
+    return desktoppicture_.Beneath(desktop, rect, fill,
+                                   [this](int depth) { return FormatOf(depth); });
 }
 
 xcb_gcontext_t X11DesktopServices::ContextFor(xcb_window_t window, int depth) {

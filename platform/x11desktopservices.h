@@ -12,6 +12,7 @@
 #include <xcb/xcb.h>
 
 #include "platform/desktopservices.h"
+#include "platform/x11desktoppicture.h"
 #include "platform/zpixmap.h"
 
 namespace zimo {
@@ -40,6 +41,7 @@ public:
     void SetUserMoveSize(QWidget& window, bool allowed) override;
     bool TrayAvailable() override;
     QImage Wallpaper(const QRect& rect, QColor fill) override;
+    QImage DesktopPicture(const QRect& rect, QColor fill) override;
     bool PutPixels(QWidget& window, QPoint at, const BgrPixels& pixels) override;
     bool OpenUrl(const QUrl& url) override;
     int WatchWallpaper(std::function<void()> changed) override;
@@ -76,6 +78,7 @@ private:
         int depth;
         ZPixmapFormat format;
     };
+    X11DesktopPicture desktoppicture_;
     std::map<xcb_window_t, Target> targets_; // windows images were put into
     std::map<int, xcb_gcontext_t> contexts_;
     std::vector<std::uint8_t> pixels_; // the last image put, as the server lays it out
