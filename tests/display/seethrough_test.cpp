@@ -406,7 +406,7 @@ TEST_F(SeeThroughTest, PanelsHoldOnlyWhatLiesBeneathThem) {
 
 // Without a wallpaper pixmap but with a desktop program's window that draws the wallpaper,
 // the erase and the panels show that window's picture beneath them, taken again after a
-// move; the window is back where it was, with the state the window manager had given it.
+// move, without the strip leaving the screen or its place.
 TEST_F(SeeThroughTest, ADesktopWindowsPictureShowsWithoutAWallpaperPixmap) {
     WallpaperPropertiesKept properties(desktop.windows());
     properties.Remove();
