@@ -135,7 +135,7 @@ start_wayland_session() {
     --log="$folder/weston.log" >/dev/null 2>&1 &
   desktop_pids+=($!)
   for _ in $(seq 200); do
-    n=$(sed -n 's/.*xserver listening on display :\([0-9]*\).*/\1/p' "$folder/weston.log" 2>/dev/null)
+    n=$(sed -n 's/.*xserver listening on display :\([0-9]*\).*/\1/p' "$folder/weston.log" 2>/dev/null || true)
     [ -n "$n" ] && [ -e "$folder/wayland-zimo" ] && break
     sleep 0.05
   done
