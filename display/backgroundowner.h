@@ -3,6 +3,7 @@
 
 #include "display/bitmapex.h"
 
+class QImage;
 class QRect;
 class QWidget;
 
@@ -22,6 +23,14 @@ public:
     // repainted the toolkit's way. What the toolkit keeps of the window lacks the picture
     // until the panel's next paint event, which the window asks for when it is exposed.
     virtual bool PutPanelPicture(const QWidget& /*panel*/, const tbitmapex& /*picture*/,
+                                 const QRect& /*part*/) {
+        return false;
+    }
+    // Whether the window system blends the window over the desktop: a see-through panel
+    // then gives its picture as premultiplied alpha over nothing, not cut from the capture.
+    virtual bool Composited() const { return false; }
+    // The same put for such a picture (Format_ARGB32_Premultiplied).
+    virtual bool PutPanelPicture(const QWidget& /*panel*/, const QImage& /*premultiplied*/,
                                  const QRect& /*part*/) {
         return false;
     }

@@ -12,7 +12,8 @@ enum tbevelingtype { blnone = 0, blsingle = 1, bldouble = 2 };
 inline constexpr tcolor kFrameDark = 8421504;   // each channel 128
 inline constexpr tcolor kFrameLight = 15724527; // each channel 239
 inline constexpr tcolor kSilver = 12632256;     // each channel 192
-inline constexpr tcolor kSkyBlue = 15780518;    // the system palette's sky blue
+inline constexpr tcolor kWhite = 16777215;
+inline constexpr tcolor kSkyBlue = 15780518; // the system palette's sky blue
 inline constexpr tcolor kInterlaceGrey = 13421772;
 
 // Left edge of the bar's slanted right border: the bar covers x < t - 19 + 20 y / height.

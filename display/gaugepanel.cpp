@@ -14,6 +14,7 @@
 #include "display/bitmapexerrors.h"
 #include "display/blend.h"
 #include "display/graphicops.h"
+#include "display/premultiplied.h"
 #include "display/problembox.h"
 #include "display/screenbitmap.h"
 #include "display/screendepth.h"
@@ -162,26 +163,44 @@ void tgaugepanel::PaintLayers() {
     const std::string& titletext = title ? title_ : kNoText;
     const tcolor titleink = blinksignal_ ? 255 : titlecolor_;
     const int titletop = beveling_ == bldouble ? 1 : 0;
-    tbasekey& k = basekey_;
     // Compared in place: a key made at every frame would copy the texts and font names.
-    if (k.layers != layersgeneration_ || k.edge != edge || k.center != centertext ||
+    tbasekey& k = layers_.basekey;
+    const bool changed =
+        k.layers != layersgeneration_ || k.edge != edge || k.center != centertext ||
         k.centercolor != centercolor_ || !(k.centerfont == centerfont_) || k.title != titletext ||
         k.titlecolor != titleink || !(k.titlefont == titlefont_) || k.titletop != titletop ||
-        base_.GetWidth() != dw || base_.GetHeight() != dh) {
-        basekey_ = {layersgeneration_, edge,     centertext, centercolor_, centerfont_,
-                    titletext,         titleink, titlefont_, titletop};
-        BuildBase(basekey_);
+        layers_.base.GetWidth() != dw || layers_.base.GetHeight() != dh;
+    if (changed) {
+        k = {layersgeneration_, edge,     centertext, centercolor_, centerfont_,
+             titletext,         titleink, titlefont_, titletop};
     }
-    DrawBitmap(compose_, base_);
+    ComposeLayers(changed, value, dw, dh);
+    if (blended_) {
+        std::swap(layers_, overwhite_);
+        if (changed) {
+            layers_.basekey = overwhite_.basekey;
+        }
+        ComposeLayers(changed, value, dw, dh);
+        std::swap(layers_, overwhite_);
+        PremultipliedFrom(layers_.compose, overwhite_.compose, argb_);
+    }
+    dirty_ = false;
+    CopyToCanvas();
+}
+
+void tgaugepanel::ComposeLayers(bool rebuild, bool value, int dw, int dh) {
+    if (rebuild || layers_.base.GetWidth() != dw || layers_.base.GetHeight() != dh) {
+        BuildBase(layers_.basekey);
+    }
+    DrawBitmap(layers_.compose, layers_.base);
     if (value) {
         valueface_.Use(valuefont_, scale_);
-        valueface_.Draw(compose_, dw - valueface_.TextWidthOf(value_) - DevicePixels(3, scale_),
+        valueface_.Draw(layers_.compose,
+                        dw - valueface_.TextWidthOf(value_) - DevicePixels(3, scale_),
                         dh - valueface_.TextHeight() + DevicePixels(1, scale_), value_,
                         blinksignal_ ? 255 : valuecolor_);
     }
-    DrawFrame(compose_, beveling_, w, h, scale_);
-    dirty_ = false;
-    CopyToCanvas();
+    DrawFrame(layers_.compose, beveling_, width(), height(), scale_);
 }
 
 tbackgroundowner* tgaugepanel::Owner() const {
@@ -196,31 +215,34 @@ tbackgroundowner* tgaugepanel::Owner() const {
 void tgaugepanel::BuildBase(const tbasekey& key) {
     const int dw = DevicePixels(width(), scale_);
     const int dh = DevicePixels(height(), scale_);
-    SetSize(base_, dw, dh);
-    DrawBitmap(base_, background_);
-    MergeGaugeOnto(base_);
+    SetSize(layers_.base, dw, dh);
+    DrawBitmap(layers_.base, layers_.background);
+    MergeGaugeOnto(layers_.base);
     if (!key.center.empty()) {
         centerface_.Use(centerfont_, scale_);
-        centerface_.Draw(base_, (dw - centerface_.TextWidthOf(center_)) / 2,
+        centerface_.Draw(layers_.base, (dw - centerface_.TextWidthOf(center_)) / 2,
                          (dh - centerface_.TextHeight()) / 2, center_, centercolor_);
     }
     if (!key.title.empty()) {
         titleface_.Use(titlefont_, scale_);
-        titleface_.Draw(base_, DevicePixels(3, scale_), DevicePixels(key.titletop, scale_), title_,
-                        key.titlecolor);
+        titleface_.Draw(layers_.base, DevicePixels(3, scale_), DevicePixels(key.titletop, scale_),
+                        title_, key.titlecolor);
     }
 }
 
 void tgaugepanel::CopyToCanvas() {
     if (activepainter_ != nullptr) {
+        const QImage picture = blended_ ? argb_ : WrapPixels(std::as_const(layers_.compose));
+        if (blended_) {
+            // The alpha replaces what the window held there.
+            activepainter_->setCompositionMode(QPainter::CompositionMode_Source);
+        }
         if (scale_ == 1) {
-            activepainter_->drawImage(0, 0, WrapPixels(std::as_const(compose_)), 0, 0, width(),
-                                      height());
+            activepainter_->drawImage(0, 0, picture, 0, 0, width(), height());
         } else {
             // Drawn at the scale, pixel for pixel on the device.
-            activepainter_->drawImage(QRectF(0, 0, width(), height()),
-                                      WrapPixels(std::as_const(compose_)),
-                                      QRectF(0, 0, compose_.GetWidth(), compose_.GetHeight()));
+            activepainter_->drawImage(QRectF(0, 0, width(), height()), picture,
+                                      QRectF(0, 0, picture.width(), picture.height()));
         }
         return;
     }
@@ -230,9 +252,10 @@ void tgaugepanel::CopyToCanvas() {
     if (tbackgroundowner* owner = Owner(); owner != nullptr) {
         // On the screen at once, without the toolkit's repaint of the window, and only
         // what changed.
-        const QRect part = shown_.Changed(compose_);
-        if (part.isEmpty() || owner->PutPanelPicture(*this, compose_, part)) {
-            shown_.Remember(compose_);
+        const QRect part = blended_ ? shown_.Changed(argb_) : shown_.Changed(layers_.compose);
+        if (part.isEmpty() || (blended_ ? owner->PutPanelPicture(*this, argb_, part)
+                                        : owner->PutPanelPicture(*this, layers_.compose, part))) {
+            RememberShown();
             unbuffered_ = unbuffered_ || !part.isEmpty();
             return;
         }
@@ -240,6 +263,14 @@ void tgaugepanel::CopyToCanvas() {
     shown_.Forget();
     unbuffered_ = false;
     update();
+}
+
+void tgaugepanel::RememberShown() {
+    if (blended_) {
+        shown_.Remember(argb_);
+    } else {
+        shown_.Remember(layers_.compose);
+    }
 }
 
 void tgaugepanel::BufferPicture() {
@@ -267,7 +298,7 @@ void tgaugepanel::paintEvent(QPaintEvent* event) {
     activepainter_ = nullptr;
     // What was painted goes to the screen with this paint.
     if (event->region().contains(rect()) && Composed()) {
-        shown_.Remember(compose_);
+        RememberShown();
     } else {
         shown_.Forget();
     }
@@ -288,17 +319,19 @@ void tgaugepanel::resizeEvent(QResizeEvent*) {
 }
 
 void tgaugepanel::ReleaseLayers() {
-    background_.Assign(nullptr);
-    compose_.Assign(nullptr);
-    gauge_.Assign(nullptr);
-    gaugecut_.Assign(nullptr);
-    mask_.Assign(nullptr);
-    base_.Assign(nullptr);
+    layers_.background.Assign(nullptr);
+    layers_.compose.Assign(nullptr);
+    layers_.gauge.Assign(nullptr);
+    layers_.gaugecut.Assign(nullptr);
+    layers_.mask.Assign(nullptr);
+    layers_.base.Assign(nullptr);
+    overwhite_ = {};
+    argb_ = {};
 }
 
 bool tgaugepanel::Composed() const {
-    return compose_.GetWidth() == DevicePixels(width(), scale_) &&
-           compose_.GetHeight() == DevicePixels(height(), scale_);
+    return layers_.compose.GetWidth() == DevicePixels(width(), scale_) &&
+           layers_.compose.GetHeight() == DevicePixels(height(), scale_);
 }
 
 void tgaugepanel::RebuildLayers() {
@@ -310,12 +343,17 @@ void tgaugepanel::RebuildLayers() {
     blitpending_ = false;
     unbuffered_ = false;
     ReleaseLayers();
+    const tbackgroundowner* owner = Owner();
+    blended_ = transparentbackground_ && owner != nullptr && owner->Composited();
     if (!visible_) {
         return;
     }
     try {
         BuildBackground();
         BuildGaugeLayer();
+        if (blended_) {
+            BuildOverWhite();
+        }
     } catch (const EOutOfResources&) {
         // The panel shows nothing rather than ending the program; it tries again with
         // its next size.
@@ -328,33 +366,53 @@ void tgaugepanel::RebuildLayers() {
     }
 }
 
+void tgaugepanel::BuildOverWhite() {
+    // The virtual operations build into layers_: give them the second set for a moment.
+    struct tswapped {
+        tgaugepanel& panel;
+        explicit tswapped(tgaugepanel& p) : panel(p) {
+            std::swap(panel.layers_, panel.overwhite_);
+            panel.beneath_ = kWhite;
+        }
+        ~tswapped() {
+            panel.beneath_ = 0;
+            std::swap(panel.layers_, panel.overwhite_);
+        }
+    } swapped(*this);
+    BuildBackground();
+    BuildGaugeLayer();
+}
+
 void tgaugepanel::BuildBackground() {
     if (height() <= 2 || width() <= 2) {
         return;
     }
     const int w = DevicePixels(width(), scale_);
     const int h = DevicePixels(height(), scale_);
-    SetSize(background_, w, h);
-    SetSize(compose_, w, h);
+    SetSize(layers_.background, w, h);
+    SetSize(layers_.compose, w, h);
     const bool colormode = IsColorMode(setup_.screendepth);
     tbitmapex wash;
     BuildWashLayer(wash, w, h, interlace_, scale_);
     const tbackgroundowner* owner = Owner();
     if (transparentbackground_ && owner != nullptr) {
         const tbitmapex* capture = owner->BackgroundCapture();
-        if (!destroying_ && capture != nullptr) {
-            BlockTransfer(background_, 0, 0, w, h, *capture, DevicePixels(x(), scale_),
+        if (blended_) {
+            // Whatever lies beneath is the window system's to blend in.
+            FillRect(layers_.background, 0, 0, w, h, beneath_);
+        } else if (!destroying_ && capture != nullptr) {
+            BlockTransfer(layers_.background, 0, 0, w, h, *capture, DevicePixels(x(), scale_),
                           DevicePixels(y(), scale_), RasterOp::Copy);
         }
         if ((transparentbackgroundhalftone_ || interlace_) && colormode) {
-            Blend(background_, wash, 0.5);
+            Blend(layers_.background, wash, 0.5);
         }
         return;
     }
     if (colormode) {
-        DiagonalShade(background_, w, h, kSilver, DevicePixels(kShadeSlant, scale_));
+        DiagonalShade(layers_.background, w, h, kSilver, DevicePixels(kShadeSlant, scale_));
     } else {
-        FillRect(background_, 0, 0, w, h, kSilver);
+        FillRect(layers_.background, 0, 0, w, h, kSilver);
     }
 }
 
@@ -364,24 +422,24 @@ void tgaugepanel::BuildGaugeLayer() {
     }
     const int w = DevicePixels(width(), scale_);
     const int h = DevicePixels(height(), scale_);
-    SetSize(gauge_, w, h);
-    SetSize(gaugecut_, w, h);
-    SetSize(mask_, w, h);
-    SetSize(compose_, w, h);
+    SetSize(layers_.gauge, w, h);
+    SetSize(layers_.gaugecut, w, h);
+    SetSize(layers_.mask, w, h);
+    SetSize(layers_.compose, w, h);
     if (!IsColorMode(setup_.screendepth)) {
         // The palette's own colours; anything else would dither.
-        FillRect(gauge_, 0, 0, w, h,
+        FillRect(layers_.gauge, 0, 0, w, h,
                  gaugecolor_ == kSkyBlue || gaugecolor_ == 255 ? gaugecolor_ : kSkyBlue);
         return;
     }
     if (gaugeleftcolor_ == 0 && gaugerightcolor_ == 0) {
-        DiagonalShade(gauge_, w, h, gaugecolor_, DevicePixels(kShadeSlant, scale_));
+        DiagonalShade(layers_.gauge, w, h, gaugecolor_, DevicePixels(kShadeSlant, scale_));
     } else {
-        TwoColorShade(gauge_, w, h, gaugeleftcolor_, gaugerightcolor_,
+        TwoColorShade(layers_.gauge, w, h, gaugeleftcolor_, gaugerightcolor_,
                       DevicePixels(kShadeSlant, scale_));
     }
     if (transparentforeground_) {
-        Blend(gauge_, background_, 0.5);
+        Blend(layers_.gauge, layers_.background, 0.5);
     }
 }
 
@@ -400,14 +458,15 @@ bool tgaugepanel::BarShown() const {
 
 void tgaugepanel::MergeGaugeOnto(tbitmapex& picture) {
     if (BarShown()) {
-        MergeGauge(picture, gauge_, gaugecut_, mask_, GaugeCutOffset(position_, max_, width()),
-                   DevicePixels(width(), scale_), DevicePixels(height(), scale_), scale_);
+        MergeGauge(picture, layers_.gauge, layers_.gaugecut, layers_.mask,
+                   GaugeCutOffset(position_, max_, width()), DevicePixels(width(), scale_),
+                   DevicePixels(height(), scale_), scale_);
     }
 }
 
 void tgaugepanel::DrawGauge() {
     ApplyMaxRules();
-    MergeGaugeOnto(compose_);
+    MergeGaugeOnto(layers_.compose);
 }
 
 void tgaugepanel::mousePressEvent(QMouseEvent* event) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include <QImage>
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
@@ -150,11 +151,14 @@ public:
     }
 
     // The cached layers, for whoever shows or checks the panel's pixels.
-    const tbitmapex& BackgroundLayer() const { return background_; }
-    const tbitmapex& ComposeLayer() const { return compose_; }
-    const tbitmapex& GaugeLayer() const { return gauge_; }
-    const tbitmapex& GaugeCutLayer() const { return gaugecut_; }
-    const tbitmapex& MaskLayer() const { return mask_; }
+    const tbitmapex& BackgroundLayer() const { return layers_.background; }
+    const tbitmapex& ComposeLayer() const { return layers_.compose; }
+    const tbitmapex& GaugeLayer() const { return layers_.gauge; }
+    const tbitmapex& GaugeCutLayer() const { return layers_.gaugecut; }
+    const tbitmapex& MaskLayer() const { return layers_.mask; }
+    // While the window system blends the window over the desktop and the panel is
+    // see-through: the picture as premultiplied alpha (else a null image).
+    const QImage& BlendedPicture() const { return argb_; }
     int ScreenDepth() const { return setup_.screendepth; }
     // When the last picture went to the screen past the toolkit's buffer of the window,
     // asks for a paint event that puts it there too.
@@ -226,6 +230,10 @@ private:
 
     void Repaint();
     void PaintLayers();
+    // The compose layer from the layers; the base anew when rebuild or of another size.
+    void ComposeLayers(bool rebuild, bool value, int dw, int dh);
+    // BuildBackground and BuildGaugeLayer once more, over white.
+    void BuildOverWhite();
     void ApplyMaxRules();
     bool BarShown() const;
     void MergeGaugeOnto(tbitmapex& picture);
@@ -233,6 +241,8 @@ private:
     void BuildGaugeLayer();
     void ReleaseLayers();
     void CopyToCanvas();
+    // What the screen shows at the panel's place is the finished picture.
+    void RememberShown();
     // The compose layer has the panel's size in device pixels.
     bool Composed() const;
     tbackgroundowner* Owner() const;
@@ -290,15 +300,26 @@ private:
     tfontface centerface_;
     tfontface valueface_;
     std::unique_ptr<tprofiler> profile_;
-    tbitmapex background_;
-    tbitmapex compose_;
-    tbitmapex gauge_;
-    tbitmapex gaugecut_;
-    tbitmapex mask_;
-    // Background, bar, centre and title as they stood at the last paint: a paint whose
-    // value alone changed starts from it.
-    tbitmapex base_;
-    tbasekey basekey_;
+    // The layers of the picture over one background.
+    struct tlayers {
+        tbitmapex background;
+        tbitmapex compose;
+        tbitmapex gauge;
+        tbitmapex gaugecut;
+        tbitmapex mask;
+        // Background, bar, centre and title as they stood at the last paint: a paint
+        // whose value alone changed starts from it.
+        tbitmapex base;
+        tbasekey basekey;
+    };
+    tlayers layers_;
+    // While the window system blends the window over the desktop, a see-through panel is
+    // drawn over black (layers_) and over white (overwhite_): every picture is affine in
+    // what lies beneath, so the two give its alpha and premultiplied colour (argb_).
+    bool blended_ = false;
+    tlayers overwhite_;
+    tcolor beneath_ = 0; // what a see-through background is cut from while blended
+    QImage argb_;
     unsigned layersgeneration_ = 1;
 
     QPainter* activepainter_ = nullptr; // set while the widget paints

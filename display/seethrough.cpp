@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <QWidget>
+#include <QWindow>
 #include <utility>
 #include <vector>
 
@@ -15,7 +16,33 @@
 namespace zimo {
 
 tseethrough::tseethrough(QWidget& window, DesktopServices* desktop, terase mode)
-    : window_(window), desktop_(desktop), mode_(mode) {}
+    : window_(window), desktop_(desktop), mode_(mode) {
+    if (desktop_ != nullptr) {
+        compositingwatch_ = desktop_->WatchComposited([this] { CompositingChanged(); });
+    }
+}
+
+tseethrough::~tseethrough() {
+    if (desktop_ != nullptr) {
+        desktop_->Unwatch(compositingwatch_);
+    }
+}
+
+bool tseethrough::Composited() const {
+    const QWindow* handle = window_.windowHandle();
+    return desktop_ != nullptr && handle != nullptr && handle->format().hasAlpha() &&
+           desktop_->Composited();
+}
+
+void tseethrough::CompositingChanged() {
+    if (Composited()) {
+        // Nothing beneath to capture: the window system shows it through.
+        InvalidateWithErase();
+        RebuildPanels(false);
+    } else {
+        RefreshBackground();
+    }
+}
 
 void tseethrough::InvalidateWithErase() {
     erasepending_ = true;
@@ -28,6 +55,10 @@ void tseethrough::RefreshBackground() {
 }
 
 void tseethrough::CaptureBackground() {
+    if (Composited()) {
+        // What lies beneath is not ours to copy; the panels need none of it.
+        return;
+    }
     if (erasepending_) {
         TakeDesktopPicture();
     }
@@ -77,6 +108,16 @@ void tseethrough::TakeDesktopPicture() {
     }
 }
 
+void tseethrough::RebuildPanels(bool hiddentoo) {
+    for (QObject* child : window_.children()) {
+        if (auto* panel = dynamic_cast<tgaugepanel*>(child);
+            panel != nullptr && (hiddentoo || !panel->isHidden())) {
+            panel->RebuildLayers();
+            panel->Paint();
+        }
+    }
+}
+
 void tseethrough::Erase() {
     if (EraseSkipped()) {
         // The peer desktop paints beneath us: no erase at all.
@@ -85,6 +126,13 @@ void tseethrough::Erase() {
     }
     // The wallpaper is in device pixels: so is the piece beneath the window.
     const QRect area = DeviceRect(window_);
+    if (Composited()) {
+        erased_ = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        erased_.fill(Qt::transparent);
+        erased_.setDevicePixelRatio(window_.devicePixelRatioF());
+        shown_ = true;
+        return;
+    }
     const QColor fill = EraseFill();
     if (!desktoppicture_.isNull() && pictureat_ == area) {
         erased_ = desktoppicture_;
@@ -104,6 +152,9 @@ void tseethrough::PaintBackground(QPainter& painter) {
         Erase();
     }
     if (shown_) {
+        if (erased_.hasAlphaChannel()) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+        }
         painter.drawImage(0, 0, erased_);
     }
 }
@@ -121,21 +172,38 @@ void tseethrough::CopyClientArea() {
     captured_ = true;
 }
 
-bool tseethrough::PutPicture(const QWidget& panel, const tbitmapex& picture, const QRect& part) {
+bool tseethrough::PutPlace(const QWidget& panel, QSize picture, const QRect& part,
+                           QPoint& at) const {
     // The picture and the part are in device pixels, and so is the window on the screen.
     const double scale = window_.devicePixelRatioF();
-    const QPoint at(DevicePixels(panel.x(), scale), DevicePixels(panel.y(), scale));
-    if (desktop_ == nullptr || !window_.isVisible() || panel.parentWidget() != &window_ ||
-        picture.BitCount() != 24 || !picture.TopDown() ||
-        picture.GetWidth() != DevicePixels(panel.width(), scale) ||
-        picture.GetHeight() != DevicePixels(panel.height(), scale) ||
-        !QRect(0, 0, picture.GetWidth(), picture.GetHeight()).contains(part)) {
+    at = QPoint(DevicePixels(panel.x(), scale), DevicePixels(panel.y(), scale)) + part.topLeft();
+    return desktop_ != nullptr && window_.isVisible() && panel.parentWidget() == &window_ &&
+           picture.width() == DevicePixels(panel.width(), scale) &&
+           picture.height() == DevicePixels(panel.height(), scale) &&
+           QRect(QPoint(), picture).contains(part);
+}
+
+bool tseethrough::PutPicture(const QWidget& panel, const tbitmapex& picture, const QRect& part) {
+    QPoint at;
+    if (picture.BitCount() != 24 || !picture.TopDown() ||
+        !PutPlace(panel, QSize(picture.GetWidth(), picture.GetHeight()), part, at)) {
         return false;
     }
     // The part's rows as they lie in the picture.
     const BgrPixels piece{picture.Bits() + picture.RowOffset(part.y()) + 3 * part.x(), part.width(),
                           part.height(), picture.Stride()};
-    return desktop_->PutPixels(window_, at + part.topLeft(), piece);
+    return desktop_->PutPixels(window_, at, piece);
+}
+
+bool tseethrough::PutPicture(const QWidget& panel, const QImage& premultiplied, const QRect& part) {
+    QPoint at;
+    if (premultiplied.format() != QImage::Format_ARGB32_Premultiplied ||
+        !PutPlace(panel, premultiplied.size(), part, at)) {
+        return false;
+    }
+    const BgraPixels piece{premultiplied.constScanLine(part.y()) + 4 * part.x(), part.width(),
+                           part.height(), static_cast<int>(premultiplied.bytesPerLine())};
+    return desktop_->PutPixels(window_, at, piece);
 }
 
 void tseethrough::Exposed() {
@@ -153,12 +221,7 @@ bool tseethrough::FirstPaint() {
     if (window_.isVisible()) {
         CopyClientArea();
     }
-    for (QObject* child : window_.children()) {
-        if (auto* panel = dynamic_cast<tgaugepanel*>(child)) {
-            panel->RebuildLayers();
-            panel->Paint();
-        }
-    }
+    RebuildPanels(true);
     firstpaint_ = false;
     return true;
 }

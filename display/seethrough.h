@@ -23,6 +23,14 @@ public:
     };
 
     tseethrough(QWidget& window, DesktopServices* desktop, terase mode);
+    ~tseethrough();
+    tseethrough(const tseethrough&) = delete;
+    tseethrough& operator=(const tseethrough&) = delete;
+
+    // Whether the window system blends the window over the desktop now: it composites,
+    // and the window's visual has alpha. The erase is then transparent, the capture
+    // unused, and each see-through panel gives premultiplied alpha.
+    bool Composited() const;
 
     // nullptr until the first capture.
     const tbitmapex* Capture() const { return captured_ ? &capture_ : nullptr; }
@@ -40,6 +48,7 @@ public:
     // That part of the panel's picture put into the window at once; false when it cannot
     // be.
     bool PutPicture(const QWidget& panel, const tbitmapex& picture, const QRect& part);
+    bool PutPicture(const QWidget& panel, const QImage& premultiplied, const QRect& part);
     // The window came into view again: the toolkit shows it from its own buffer, so every
     // panel whose last picture went straight to the screen paints it there first.
     void Exposed();
@@ -58,6 +67,12 @@ private:
     QColor EraseFill() const;
     void Erase();
     void CopyClientArea();
+    // Where the part of a panel's picture of that size goes in the window, in device
+    // pixels; false when it cannot go straight there.
+    bool PutPlace(const QWidget& panel, QSize picture, const QRect& part, QPoint& at) const;
+    // The window system began or stopped blending: every panel anew, at once.
+    void CompositingChanged();
+    void RebuildPanels(bool hiddentoo);
 
     QWidget& window_;
     DesktopServices* desktop_;
@@ -70,6 +85,7 @@ private:
     bool firstpaint_ = true;
     bool captured_ = false;
     tbitmapex capture_;
+    int compositingwatch_ = 0;
 };
 
 } // namespace zimo

@@ -29,6 +29,11 @@ public:
                          const QRect& part) override {
         return seethrough_.PutPicture(panel, picture, part);
     }
+    bool Composited() const override { return seethrough_.Composited(); }
+    bool PutPanelPicture(const QWidget& panel, const QImage& premultiplied,
+                         const QRect& part) override {
+        return seethrough_.PutPicture(panel, premultiplied, part);
+    }
     void CaptureBackground() { seethrough_.CaptureBackground(); }
     void RefreshBackground() { seethrough_.RefreshBackground(); }
 

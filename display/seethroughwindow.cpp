@@ -16,6 +16,10 @@ void MakeSeeThroughWindow(tadvancedform& window) {
     // The erase paints every pixel, or on purpose none.
     window.setAttribute(Qt::WA_OpaquePaintEvent);
     window.setAttribute(Qt::WA_NoSystemBackground);
+    // A visual with alpha where the screen has one, chosen when the native window is
+    // made: a compositing manager that starts later blends it without a new window (whose
+    // id the peers hold). Without one the window shows its colours as ever.
+    window.setAttribute(Qt::WA_TranslucentBackground);
     window.setAcceptDrops(true);
     window.setMouseTracking(true);
 }

@@ -42,6 +42,18 @@ public:
     virtual bool PutPixels(QWidget& /*window*/, QPoint /*at*/, const BgrPixels& /*pixels*/) {
         return false;
     }
+    // The same with premultiplied alpha, into a window whose visual has it.
+    virtual bool PutPixels(QWidget& /*window*/, QPoint /*at*/, const BgraPixels& /*pixels*/) {
+        return false;
+    }
+
+    // Whether the window system blends every window's pixels over what lies beneath it:
+    // a compositing manager runs, or the server is XWayland, whose Wayland compositor
+    // composites every window whether or not its window manager says so. A window with an
+    // alpha visual is then see-through by itself.
+    virtual bool Composited() { return false; }
+    // Runs changed whenever that answer changes, until Unwatch(the id).
+    virtual int WatchComposited(std::function<void()> /*changed*/) { return 0; }
 
     // Hands the address to the user's web browser; false when none could take it.
     virtual bool OpenUrl(const QUrl& /*url*/) { return false; }

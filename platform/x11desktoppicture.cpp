@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstring>
 #include <poll.h>
-#include <string>
 #include <vector>
 #include <xcb/composite.h>
 #include <xcb/damage.h>
@@ -163,13 +162,6 @@ xcb_window_t FindDesktopWindow(xcb_connection_t* c, xcb_window_t root) {
         }
     }
     return XCB_NONE;
-}
-
-bool CompositorRuns(xcb_connection_t* c, int screen) {
-    const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
-    Reply<xcb_get_selection_owner_reply_t> owner{xcb_get_selection_owner_reply(
-        c, xcb_get_selection_owner(c, Atom(c, name.c_str())), nullptr)};
-    return owner && owner->owner != XCB_NONE;
 }
 
 X11DesktopPicture::X11DesktopPicture(xcb_connection_t* c, xcb_window_t root) : c_(c), root_(root) {}

@@ -15,9 +15,6 @@ namespace zimo {
 // top level or inside a window manager's frame; XCB_NONE when there is none.
 xcb_window_t FindDesktopWindow(xcb_connection_t* c, xcb_window_t root);
 
-// Whether a compositing manager owns the screen's _NET_WM_CM_S<screen>.
-bool CompositorRuns(xcb_connection_t* c, int screen);
-
 // The whole picture a desktop window draws, also where other windows (ours) cover it: the
 // window is redirected automatically, so the screen shows it as before while the server
 // keeps all its pixels off the screen. The redirection lasts as long as the connection.

@@ -15,6 +15,9 @@
 #include <cstring>
 #include <thread>
 
+#include <string>
+#include <xcb/xfixes.h>
+
 #include "platform/motifhints.h"
 
 namespace zimo {
@@ -50,18 +53,6 @@ const xcb_visualtype_t* TrueColorVisual(const xcb_screen_t& screen, int depth) {
         }
     }
     return chosen;
-}
-
-// The number of the screen whose root that is, as _NET_WM_CM_S<n> names it.
-int ScreenNumber(xcb_connection_t* c, xcb_window_t root) {
-    int number = 0;
-    for (auto s = xcb_setup_roots_iterator(xcb_get_setup(c)); s.rem != 0; xcb_screen_next(&s)) {
-        if (s.data->root == root) {
-            return number;
-        }
-        ++number;
-    }
-    return 0;
 }
 
 } // namespace
@@ -164,6 +155,7 @@ X11DesktopServices::X11DesktopServices(xcb_connection_t* connection, xcb_window_
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection_);
     maxrequestbytes_ = std::size_t{xcb_get_maximum_request_length(connection_)} * 4;
+    WatchCompositingManager();
     // The images of one pass of the event loop go out together, before it waits.
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
         flushbeforewait_ = true;
@@ -385,8 +377,7 @@ QImage X11DesktopServices::Wallpaper(const QRect& rect, QColor fill) {
 QImage X11DesktopServices::DesktopPicture(const QRect& rect, QColor fill) {
     // A compositing manager blends the window over the desktop itself; a wallpaper pixmap
     // is read as it is.
-    if (WallpaperPixmap() != XCB_NONE ||
-        CompositorRuns(connection_, ScreenNumber(connection_, root_))) {
+    if (WallpaperPixmap() != XCB_NONE || Composited()) {
         return {};
     }
     const xcb_window_t desktop = FindDesktopWindow(connection_, root_);
@@ -410,10 +401,10 @@ bool X11DesktopServices::OpenUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
-bool X11DesktopServices::PutPixels(QWidget& window, QPoint at, const BgrPixels& pixels) {
+const X11DesktopServices::Target* X11DesktopServices::TargetOf(QWidget& window) {
     const QWindow* handle = window.windowHandle();
     if (handle == nullptr || !handle->isExposed()) {
-        return false;
+        return nullptr;
     }
     const xcb_window_t id = WindowOf(window);
     auto target = targets_.find(id);
@@ -421,25 +412,86 @@ bool X11DesktopServices::PutPixels(QWidget& window, QPoint at, const BgrPixels& 
         Freed<xcb_get_geometry_reply_t> geometry{
             xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, id), nullptr)};
         if (!geometry.p) {
-            return false;
+            return nullptr;
         }
         const int depth = geometry.p->depth;
         target = targets_.emplace(id, Target{depth, FormatOf(depth)}).first;
     }
-    const Target& t = target->second;
-    if (!BgrToZPixmap(pixels, t.format, pixels_) || pixels_.size() + 32 > maxrequestbytes_) {
-        return false;
-    }
-    xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, id, ContextFor(id, t.depth),
-                  static_cast<std::uint16_t>(pixels.width),
-                  static_cast<std::uint16_t>(pixels.height), static_cast<std::int16_t>(at.x()),
-                  static_cast<std::int16_t>(at.y()), 0, static_cast<std::uint8_t>(t.depth),
+    return &target->second;
+}
+
+void X11DesktopServices::PutImage(xcb_window_t window, const Target& target, QPoint at, int width,
+                                  int height) {
+    xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, ContextFor(window, target.depth),
+                  static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
+                  static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()), 0,
+                  static_cast<std::uint8_t>(target.depth),
                   static_cast<std::uint32_t>(pixels_.size()), pixels_.data());
     imagespending_ = true;
     if (!flushbeforewait_) {
         xcb_flush(connection_);
     }
+}
+
+bool X11DesktopServices::PutPixels(QWidget& window, QPoint at, const BgrPixels& pixels) {
+    const Target* target = TargetOf(window);
+    if (target == nullptr || !BgrToZPixmap(pixels, target->format, pixels_) ||
+        pixels_.size() + 32 > maxrequestbytes_) {
+        return false;
+    }
+    PutImage(WindowOf(window), *target, at, pixels.width, pixels.height);
     return true;
+}
+
+bool X11DesktopServices::PutPixels(QWidget& window, QPoint at, const BgraPixels& pixels) {
+    const Target* target = TargetOf(window);
+    // Only a visual with an alpha channel takes them as they are meant.
+    if (target == nullptr || target->depth != 32 ||
+        !BgraToZPixmap(pixels, target->format, pixels_) || pixels_.size() + 32 > maxrequestbytes_) {
+        return false;
+    }
+    PutImage(WindowOf(window), *target, at, pixels.width, pixels.height);
+    return true;
+}
+
+void X11DesktopServices::WatchCompositingManager() {
+    // XWayland's compositor blends every window; its window manager may not say so.
+    const char xwayland[] = "XWAYLAND";
+    Freed<xcb_query_extension_reply_t> extension{xcb_query_extension_reply(
+        connection_, xcb_query_extension(connection_, sizeof xwayland - 1, xwayland), nullptr)};
+    xwayland_ = extension.p != nullptr && extension.p->present != 0;
+    int screen = 0;
+    for (auto s = xcb_setup_roots_iterator(xcb_get_setup(connection_)); s.rem != 0;
+         xcb_screen_next(&s), ++screen) {
+        if (s.data->root == root_) {
+            break;
+        }
+    }
+    compositingManager_ = Atom(("_NET_WM_CM_S" + std::to_string(screen)).c_str());
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection_, &xcb_xfixes_id);
+    if (xfixes != nullptr && xfixes->present != 0) {
+        // Each client says which version it speaks before its first request.
+        std::free(xcb_xfixes_query_version_reply(
+            connection_, xcb_xfixes_query_version(connection_, 5, 0), nullptr));
+        xfixesEvents_ = xfixes->first_event;
+        xcb_xfixes_select_selection_input(
+            connection_, root_, compositingManager_,
+            XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    }
+    compositormanaged_ = CompositingManagerOwned();
+}
+
+bool X11DesktopServices::CompositingManagerOwned() {
+    Freed<xcb_get_selection_owner_reply_t> owner{xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, compositingManager_), nullptr)};
+    return owner.p != nullptr && owner.p->owner != XCB_NONE;
+}
+
+int X11DesktopServices::WatchComposited(std::function<void()> changed) {
+    compositingwatchers_[nextWatcher_] = std::move(changed);
+    return nextWatcher_++;
 }
 
 int X11DesktopServices::WatchWallpaper(std::function<void()> changed) {
@@ -449,6 +501,7 @@ int X11DesktopServices::WatchWallpaper(std::function<void()> changed) {
 
 void X11DesktopServices::Unwatch(int id) {
     watchers_.erase(id);
+    compositingwatchers_.erase(id);
 }
 
 bool X11DesktopServices::nativeEventFilter(const QByteArray& eventType, void* message,
@@ -457,7 +510,21 @@ bool X11DesktopServices::nativeEventFilter(const QByteArray& eventType, void* me
         return false;
     }
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
+    const int type = event->response_type & 0x7f;
+    if (xfixesEvents_ >= 0 && type == xfixesEvents_ + XCB_XFIXES_SELECTION_NOTIFY) {
+        const auto* selection = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+        const bool owned = selection->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER &&
+                           selection->owner != XCB_NONE;
+        if (selection->selection == compositingManager_ && owned != compositormanaged_) {
+            compositormanaged_ = owned;
+            if (!xwayland_) {
+                // Outside the event's dispatch, as the wallpaper's change.
+                QTimer::singleShot(0, &context_, [this] { Notify(compositingwatchers_); });
+            }
+        }
+        return false;
+    }
+    if (type != XCB_PROPERTY_NOTIFY) {
         return false;
     }
     const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
@@ -472,9 +539,13 @@ bool X11DesktopServices::nativeEventFilter(const QByteArray& eventType, void* me
 
 void X11DesktopServices::NotifyWallpaperChanged() {
     changePending_ = false;
-    const auto watchers = watchers_; // a watcher may unwatch
-    for (const auto& [id, changed] : watchers) {
-        if (watchers_.count(id) != 0) {
+    Notify(watchers_);
+}
+
+void X11DesktopServices::Notify(const std::map<int, std::function<void()>>& watchers) {
+    const auto called = watchers; // a watcher may unwatch
+    for (const auto& [id, changed] : called) {
+        if (watchers.count(id) != 0) {
             changed();
         }
     }

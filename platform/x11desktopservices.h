@@ -43,6 +43,9 @@ public:
     QImage Wallpaper(const QRect& rect, QColor fill) override;
     QImage DesktopPicture(const QRect& rect, QColor fill) override;
     bool PutPixels(QWidget& window, QPoint at, const BgrPixels& pixels) override;
+    bool PutPixels(QWidget& window, QPoint at, const BgraPixels& pixels) override;
+    bool Composited() override { return xwayland_ || compositormanaged_; }
+    int WatchComposited(std::function<void()> changed) override;
     bool OpenUrl(const QUrl& url) override;
     int WatchWallpaper(std::function<void()> changed) override;
     void Unwatch(int id) override;
@@ -64,6 +67,18 @@ private:
     void WriteMotifHints(xcb_window_t window, const MotifHints& hints);
     void Lock(xcb_window_t window);
     void NotifyWallpaperChanged();
+    static void Notify(const std::map<int, std::function<void()>>& watchers);
+    // Asks for the events of the compositing manager's selection and who owns it now.
+    void WatchCompositingManager();
+    bool CompositingManagerOwned();
+    struct Target {
+        int depth;
+        ZPixmapFormat format;
+    };
+    // The window's depth and layout; nullptr when it is not on the screen.
+    const Target* TargetOf(QWidget& window);
+    // Puts pixels_, laid out for the window's depth, at `at`.
+    void PutImage(xcb_window_t window, const Target& target, QPoint at, int width, int height);
     // A graphics context for windows of that depth, made on the first such window.
     xcb_gcontext_t ContextFor(xcb_window_t window, int depth);
 
@@ -74,10 +89,11 @@ private:
     // The hints of each locked window as they were before the lock.
     std::map<xcb_window_t, MotifHints> unlocked_;
     std::map<int, std::function<void()>> watchers_;
-    struct Target {
-        int depth;
-        ZPixmapFormat format;
-    };
+    std::map<int, std::function<void()>> compositingwatchers_;
+    xcb_atom_t compositingManager_ = XCB_ATOM_NONE; // _NET_WM_CM_S<screen>
+    int xfixesEvents_ = -1;                         // the first event of XFixes; none: -1
+    bool xwayland_ = false;
+    bool compositormanaged_ = false;
     X11DesktopPicture desktoppicture_;
     std::map<xcb_window_t, Target> targets_; // windows images were put into
     std::map<int, xcb_gcontext_t> contexts_;

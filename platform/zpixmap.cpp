@@ -65,28 +65,41 @@ QImage ZPixmapToImage(const std::uint8_t* data, std::size_t length, int width, i
     return image;
 }
 
-bool BgrToZPixmap(const BgrPixels& pixels, const ZPixmapFormat& format,
-                  std::vector<std::uint8_t>& out) {
+namespace {
+
+// 8 bits a channel, blue lowest, in 24 or 32 bits a pixel; the row length the server wants.
+bool EightBitLayout(const ZPixmapFormat& format, int width, int height, const void* bits,
+                    std::size_t& stride) {
     const int bpp = format.bitsperpixel;
     const bool eightbits =
         format.redmask == 0xFF0000 && format.greenmask == 0x00FF00 && format.bluemask == 0x0000FF;
     if ((bpp != 24 && bpp != 32) || !eightbits || format.scanlinepad <= 0 ||
-        format.scanlinepad % 8 != 0 || pixels.bits == nullptr || pixels.width <= 0 ||
-        pixels.height <= 0) {
+        format.scanlinepad % 8 != 0 || bits == nullptr || width <= 0 || height <= 0) {
         return false;
     }
     const std::size_t pad = static_cast<std::size_t>(format.scanlinepad);
-    const std::size_t stride =
-        (static_cast<std::size_t>(pixels.width) * bpp + pad - 1) / pad * pad / 8;
-    out.assign(stride * static_cast<std::size_t>(pixels.height), 0);
-    const int bytes = bpp / 8;
+    stride = (static_cast<std::size_t>(width) * bpp + pad - 1) / pad * pad / 8;
+    return true;
+}
+
+} // namespace
+
+bool BgrToZPixmap(const BgrPixels& pixels, const ZPixmapFormat& format,
+                  std::vector<std::uint8_t>& out) {
+    std::size_t stride = 0;
+    if (!EightBitLayout(format, pixels.width, pixels.height, pixels.bits, stride)) {
+        return false;
+    }
+    // In 32 bits the fourth byte is opaque, should the window's visual read it as alpha.
+    out.assign(stride * static_cast<std::size_t>(pixels.height), 0xFF);
+    const int bytes = format.bitsperpixel / 8;
     // Blue in the lowest byte of the pixel's value.
     const int blue = format.msbfirst ? bytes - 1 : 0;
     const int step = format.msbfirst ? -1 : 1;
     for (int y = 0; y < pixels.height; ++y) {
         const std::uint8_t* from = pixels.bits + static_cast<std::size_t>(pixels.stride) * y;
         std::uint8_t* to = out.data() + stride * static_cast<std::size_t>(y);
-        if (!format.msbfirst) { // the bytes as they are, in 32 bits a fourth one unused
+        if (!format.msbfirst) { // the bytes as they are
             for (int x = 0; x < pixels.width; ++x, to += bytes, from += 3) {
                 std::memcpy(to, from, 3);
             }
@@ -95,6 +108,31 @@ bool BgrToZPixmap(const BgrPixels& pixels, const ZPixmapFormat& format,
         for (int x = 0; x < pixels.width; ++x, to += bytes, from += 3) {
             for (int c = 0; c < 3; ++c) {
                 to[blue + step * c] = from[c];
+            }
+        }
+    }
+    return true;
+}
+
+bool BgraToZPixmap(const BgraPixels& pixels, const ZPixmapFormat& format,
+                   std::vector<std::uint8_t>& out) {
+    std::size_t stride = 0;
+    if (format.bitsperpixel != 32 ||
+        !EightBitLayout(format, pixels.width, pixels.height, pixels.bits, stride)) {
+        return false;
+    }
+    out.resize(stride * static_cast<std::size_t>(pixels.height));
+    const std::size_t row = static_cast<std::size_t>(pixels.width) * 4;
+    for (int y = 0; y < pixels.height; ++y) {
+        const std::uint8_t* from = pixels.bits + static_cast<std::size_t>(pixels.stride) * y;
+        std::uint8_t* to = out.data() + stride * static_cast<std::size_t>(y);
+        if (!format.msbfirst) {
+            std::memcpy(to, from, row);
+            continue;
+        }
+        for (std::size_t x = 0; x < row; x += 4) {
+            for (std::size_t c = 0; c < 4; ++c) {
+                to[x + 3 - c] = from[x + c];
             }
         }
     }

@@ -40,4 +40,17 @@ struct BgrPixels {
 bool BgrToZPixmap(const BgrPixels& pixels, const ZPixmapFormat& format,
                   std::vector<std::uint8_t>& out);
 
+// Rows of 32-bit premultiplied pixels, each blue, green, red, alpha.
+struct BgraPixels {
+    const std::uint8_t* bits = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
+
+// The same for a visual with alpha: 32 bits a pixel, 8 bits a channel, the alpha in the
+// byte the colour masks leave; false for any other layout.
+bool BgraToZPixmap(const BgraPixels& pixels, const ZPixmapFormat& format,
+                   std::vector<std::uint8_t>& out);
+
 } // namespace zimo

@@ -28,9 +28,11 @@ wm_running || { echo "The window manager did not start on $DISPLAY." >&2; exit 1
 start_display16
 start_display_twomonitors
 start_display_small
+start_display_composited
 start_wayland_session
 echo "Tests run on the virtual display $DISPLAY with openbox (16 bits: $ZIMO_TEST_DISPLAY16;" \
   "two monitors: ${ZIMO_TEST_DISPLAY_TWOMONITORS:-none}; 800x600: $ZIMO_TEST_DISPLAY_SMALL;" \
+  "for a compositing manager: $ZIMO_TEST_DISPLAY_COMPOSITED;" \
   "Wayland: weston with XWayland on $ZIMO_TEST_XWAYLAND_DISPLAY)."
 
 if [ "$tree" = build-asan ]; then

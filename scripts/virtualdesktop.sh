@@ -108,6 +108,23 @@ start_display_small() {
   fi
 }
 
+# A 24-bit screen with openbox and a wallpaper on which the tests run a compositing manager
+# of their own, started and stopped as they need it; ZIMO_TEST_DISPLAY_COMPOSITED names it.
+# Without the compositing manager the tests cannot run: that is a setup error.
+start_display_composited() {
+  if ! command -v picom >/dev/null; then
+    echo "picom is missing: scripts/setup.sh installs it." >&2
+    return 1
+  fi
+  start_xvfb 291 340 24
+  export ZIMO_TEST_DISPLAY_COMPOSITED="$xvfb_display"
+  DISPLAY="$xvfb_display" openbox >/dev/null 2>&1 &
+  desktop_pids+=($!)
+  for _ in $(seq 100); do DISPLAY="$xvfb_display" wm_running && break; sleep 0.05; done
+  DISPLAY="$xvfb_display" hsetroot -add "#1d2b53" -add "#7e4a6f" -add "#e0a060" -gradient 0 \
+    >/dev/null 2>&1 || true
+}
+
 # A Wayland session beside the desktops: weston, headless, with XWayland, its background a
 # known picture tiled from the screen's corner and no panel. Exports
 # ZIMO_TEST_WAYLAND_DISPLAY (the compositor's socket, a full path, so that its clients need

@@ -84,38 +84,6 @@ protected:
         ASSERT_EQ(tool.WaitForExit(), 0);
     }
 
-    xcb_pixmap_t WallpaperPixmap() {
-        xcb_atom_t property = desktop.windows().Atom("_XROOTPMAP_ID");
-        auto* reply = xcb_get_property_reply(
-            c(),
-            xcb_get_property(c(), 0, desktop.windows().root(), property, XCB_ATOM_PIXMAP, 0, 1),
-            nullptr);
-        const xcb_pixmap_t pixmap = reply && xcb_get_property_value_length(reply) == 4
-                                        ? *static_cast<xcb_pixmap_t*>(xcb_get_property_value(reply))
-                                        : XCB_NONE;
-        std::free(reply);
-        return pixmap;
-    }
-
-    // The pixels of a window or pixmap of this 24-bit screen, read the way any X client
-    // can; a null image when that fails.
-    QImage Pixels(xcb_drawable_t drawable, QRect at) {
-        auto* image = xcb_get_image_reply(
-            c(),
-            xcb_get_image(c(), XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, static_cast<int16_t>(at.x()),
-                          static_cast<int16_t>(at.y()), static_cast<uint16_t>(at.width()),
-                          static_cast<uint16_t>(at.height()), ~0u),
-            nullptr);
-        QImage pixels;
-        if (image != nullptr && xcb_get_image_data_length(image) == at.width() * at.height() * 4) {
-            pixels = QImage(xcb_get_image_data(image), at.width(), at.height(), at.width() * 4,
-                            QImage::Format_RGB32)
-                         .copy();
-        }
-        std::free(image);
-        return pixels;
-    }
-
     // The wallpaper's pixel at a root position.
     tcolor WallpaperPixel(QPoint at) {
         const QImage pixel = Pixels(WallpaperPixmap(), QRect(at, QSize(1, 1)));

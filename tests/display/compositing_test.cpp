@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QImage>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "display/backgroundowner.h"
+#include "display/gaugepanel.h"
+#include "display/screenbitmap.h"
+#include "display/transparentprimaryform.h"
+#include "tests/display/windowfixture.h"
+#include "tests/support/childprocess.h"
+
+namespace zimo::test {
+namespace {
+
+constexpr const char* kPicom = "/usr/bin/picom";
+constexpr const char* kHsetroot = "/usr/bin/hsetroot";
+
+QIcon SmallIcon() {
+    QPixmap image(16, 16);
+    image.fill(Qt::darkBlue);
+    return QIcon(image);
+}
+
+// A strip of two panels, one drawn for a true-colour screen and one in palette mode.
+class Strip : public ttransparentprimaryform {
+public:
+    Strip(const std::string& name, tformsetup setup) : ttransparentprimaryform(name, setup) {
+        for (const int depth : {24, 8}) {
+            auto* panel = new tgaugepanel(this, name + std::to_string(depth),
+                                          tpanelsetup{setup.profilefolder, depth, {}});
+            panel->setGeometry(4 + 75 * static_cast<int>(panels.size()), 1, 70, 30);
+            panel->Loaded();
+            panels.push_back(panel);
+        }
+    }
+    void setdefaults() override {
+        move(100, 120);
+        resize(154, 32);
+        ttransparentprimaryform::setdefaults();
+        setapplicationface({"Dravin Zimo", "Dravin Zimo v6.9.8m.95-98", SmallIcon()});
+    }
+    std::vector<tgaugepanel*> panels;
+};
+
+// The same panels the root-pixmap way: cut from a capture of the wallpaper beneath.
+class CaptureOwner : public QWidget, public tbackgroundowner {
+public:
+    CaptureOwner(const std::string& folder, const QImage& beneath) {
+        resize(beneath.size());
+        AssignFromScreenBitmap(capture, beneath);
+        for (const int depth : {24, 8}) {
+            auto* panel = new tgaugepanel(this, "reference" + std::to_string(depth),
+                                          tpanelsetup{folder, depth, {}});
+            panel->setGeometry(4 + 75 * static_cast<int>(panels.size()), 1, 70, 30);
+            panel->Loaded();
+            panels.push_back(panel);
+        }
+    }
+    const tbitmapex* BackgroundCapture() const override { return &capture; }
+    tbitmapex capture;
+    std::vector<tgaugepanel*> panels;
+};
+
+// One way of drawing a panel: its see-through options, the bar's colours.
+struct tlook {
+    bool background;
+    bool halftone;
+    bool foreground;
+    bool interlace;
+    bool twocolors;
+};
+
+void Apply(tgaugepanel& panel, const tlook& look) {
+    panel.BeginUpdate();
+    panel.SetTransparentBackground(look.background);
+    panel.SetTransparentBackgroundHalftone(look.halftone);
+    panel.SetTransparentForeground(look.foreground);
+    panel.SetInterlace(look.interlace);
+    panel.SetGaugeLeftColor(look.twocolors ? MakeColor(0x20, 0xE0, 0x40) : 0);
+    panel.SetGaugeRightColor(look.twocolors ? MakeColor(0xF0, 0x30, 0x90) : 0);
+    panel.SetTitle("Cur.Tel");
+    panel.SetValue("\\1,234");
+    panel.SetMax(100);
+    panel.SetPosition(55);
+    panel.EndUpdate();
+}
+
+// A compositing manager of the test's own on the display that ZIMO_TEST_DISPLAY_COMPOSITED
+// names (the tests start and stop it), over a wallpaper in which every channel takes
+// every value beneath the strip.
+class CompositedTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_EQ(access(kPicom, X_OK), 0) << "needs picom (scripts/setup.sh installs it)";
+        ASSERT_EQ(access(kHsetroot, X_OK), 0) << "needs hsetroot to set a wallpaper";
+        QImage tile(256, 64, QImage::Format_RGB32);
+        for (int y = 0; y < tile.height(); ++y) {
+            for (int x = 0; x < tile.width(); ++x) {
+                tile.setPixel(
+                    x, y,
+                    qRgb((x * 7 + y * 3) & 255, (x * 5 + y * 11) & 255, (x * 13 + y * 2) & 255));
+            }
+        }
+        const std::string path = folder.path() + "tile.png";
+        ASSERT_TRUE(tile.save(QString::fromStdString(path)));
+        ChildProcess tool(kHsetroot, {"-tile", path});
+        ASSERT_EQ(tool.WaitForExit(), 0);
+        StartCompositor();
+    }
+
+    void StartCompositor() {
+        ASSERT_FALSE(services->Composited()) << "another compositing manager runs";
+        // No shadows, fading or blur: the composite is the window's pixels over the
+        // wallpaper, nothing else.
+        compositor = std::make_unique<ChildProcess>(
+            kPicom, std::vector<std::string>{"--config", "/dev/null", "--backend", "xrender"});
+        ASSERT_TRUE(compositor->started());
+        ASSERT_TRUE(WaitFor([&] { return services->Composited(); }))
+            << "picom took no compositing manager's selection";
+    }
+
+    void StopCompositor() {
+        compositor->Signal(SIGTERM);
+        ASSERT_TRUE(compositor->WaitForExit());
+        compositor.reset();
+        ASSERT_TRUE(WaitFor([&] { return !services->Composited(); }));
+    }
+
+    // The largest difference of a channel between what the screen shows of the panel and
+    // the picture; 256 when the screen cannot be read.
+    int Farthest(const QRect& onscreen, const tbitmapex& picture) {
+        // The pictures put outside a paint go out when the program's loop waits, which
+        // the test's loop does not: send them now.
+        xcb_flush(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
+        const QImage shown = Pixels(desktop.windows().root(), onscreen);
+        if (shown.isNull() || picture.GetWidth() != onscreen.width() ||
+            picture.GetHeight() != onscreen.height()) {
+            return 256;
+        }
+        int farthest = 0;
+        for (int y = 0; y < onscreen.height(); ++y) {
+            for (int x = 0; x < onscreen.width(); ++x) {
+                const QRgb s = shown.pixel(x, y);
+                const tcolor p = picture.GetPixel(x, y);
+                const int d =
+                    std::max({std::abs(qRed(s) - RedOf(p)), std::abs(qGreen(s) - GreenOf(p)),
+                              std::abs(qBlue(s) - BlueOf(p))});
+                farthest = std::max(farthest, d);
+            }
+        }
+        return farthest;
+    }
+
+    tformptr<Strip> ShownStrip() {
+        auto strip = MakeForm<Strip>("mainform", Setup());
+        strip->startupshow();
+        EXPECT_TRUE(Placed(*strip, QRect(100, 120, 154, 32)));
+        return strip;
+    }
+
+    // The reference panels over the wallpaper where the strip stands.
+    std::unique_ptr<CaptureOwner> Reference(QWidget& strip) {
+        const QImage beneath = Pixels(WallpaperPixmap(), ServerGeometry(strip));
+        if (beneath.isNull()) {
+            ADD_FAILURE() << "no wallpaper pixmap";
+            return std::make_unique<CaptureOwner>(folder.path(),
+                                                  QImage(strip.size(), QImage::Format_RGB32));
+        }
+        return std::make_unique<CaptureOwner>(folder.path(), beneath);
+    }
+
+    std::unique_ptr<ChildProcess> compositor;
+};
+
+// The compositing manager stops and starts again while the strip is shown: the strip
+// goes over to the root-pixmap path and back at once, in the same window at its place.
+TEST_F(CompositedTest, StartingAndStoppingTheCompositorSwitchesAtOnce) {
+    auto strip = ShownStrip();
+    auto reference = Reference(*strip);
+    const tlook look{true, true, false, false, true};
+    tgaugepanel& panel = *strip->panels[0];
+    tgaugepanel& expected = *reference->panels[0];
+    Apply(panel, look);
+    Apply(expected, look);
+    const auto window = strip->winId();
+    const QRect at = ServerGeometry(*strip);
+    const QRect place(at.topLeft() + panel.pos(), panel.size());
+    ASSERT_TRUE(WaitFor([&] { return !panel.BlendedPicture().isNull(); }));
+    EXPECT_TRUE(WaitFor([&] { return Farthest(place, expected.ComposeLayer()) <= 1; }));
+
+    StopCompositor();
+    EXPECT_TRUE(WaitFor([&] { return panel.BlendedPicture().isNull(); }));
+    // Cut from the capture again, and shown exactly.
+    EXPECT_TRUE(WaitFor([&] { return Farthest(place, expected.ComposeLayer()) == 0; }));
+    EXPECT_EQ(Farthest(place, panel.ComposeLayer()), 0);
+
+    StartCompositor();
+    EXPECT_TRUE(WaitFor([&] { return !panel.BlendedPicture().isNull(); }));
+    EXPECT_TRUE(WaitFor([&] { return Farthest(place, expected.ComposeLayer()) <= 1; }));
+    EXPECT_EQ(strip->winId(), window);
+    EXPECT_EQ(ServerGeometry(*strip), at);
+}
+
+} // namespace
+} // namespace zimo::test
