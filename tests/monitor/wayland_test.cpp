@@ -39,6 +39,8 @@ protected:
         std::filesystem::copy_file(ZIMO_PROGRAM, program);
         tprofiler profile("profile_mainform", folder.path() + "profile/");
         profile.writebool("firstboot", false);
+        // Hidden in the tray at the last end: weston offers no tray host, so it shows.
+        profile.writebool("visible", false);
         ASSERT_FALSE(profile.save());
         ASSERT_TRUE(MakeFolders(folder.path() + "run"));
     }
@@ -114,8 +116,8 @@ protected:
 };
 
 // Told it runs in a Wayland session, even with Qt asked for its Wayland platform, the
-// monitor runs through XWayland, says so, and its strip shows the wallpaper through its
-// panels; a peer's message reaches it there.
+// monitor runs through XWayland, says so, shows its strip where no tray could take it, and
+// the strip shows the wallpaper through its panels; a peer's message reaches it there.
 TEST_F(WaylandSession, TheMonitorRunsThroughXWaylandAndItsStripIsSeeThrough) {
     ChildProcess zimo("/bin/sh", {"-c", "exec \"$0\" 2>&1", program},
                       {"ZIMO_DIAL_LAYER=sim", "DISPLAY=" + xwayland, "WAYLAND_DISPLAY=" + wayland,
@@ -147,16 +149,17 @@ TEST_F(WaylandSession, TheMonitorRunsThroughXWaylandAndItsStripIsSeeThrough) {
     })) << strip.width()
         << "x" << strip.height();
 
-    // Over a see-through strip that is a third of it (texts, frames and interlace lines are
-    // the rest); over an opaque one, nothing.
+    // Over a see-through strip that is a third of it: texts, frames and interlace lines are
+    // the rest. Over an opaque strip none, and all where no strip is shown.
+    const int area = strip.width() * strip.height();
     int showing = 0;
     int shots = 0;
     const bool seethrough = WaitUntil([&] {
         const QImage screen = Screenshot("wayland-" + std::to_string(shots++));
         showing = screen.isNull() ? 0 : ShowingWallpaper(screen, strip);
-        return showing * 4 > strip.width() * strip.height();
+        return showing * 4 > area && showing * 4 < area * 3;
     });
-    EXPECT_TRUE(seethrough) << showing << " of " << strip.width() * strip.height()
+    EXPECT_TRUE(seethrough) << showing << " of " << area
                             << " pixels of the strip show the wallpaper";
 
     ASSERT_TRUE(windows->PostMessage(window, 1692, 0, 0)); // a peer closes it
