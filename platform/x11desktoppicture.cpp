@@ -185,25 +185,34 @@ bool X11DesktopPicture::Redirect(xcb_window_t desktop) {
         return false;
     }
     drawing.WaitUntilSettled();
-    redirected_ = desktop;
     return true;
 }
 
 QImage X11DesktopPicture::Beneath(xcb_window_t desktop, const QRect& rect, QColor fill,
                                   const std::function<ZPixmapFormat(int)>& formatof) {
-    if (desktop != redirected_ && !Redirect(desktop)) {
-        return {};
+    // Named anew each time: a new size gives the window a new pixmap. A window that is not
+    // redirected has none, also one that came with the id of a window redirected before.
+    const xcb_pixmap_t pixmap = xcb_generate_id(c_);
+    Reply<xcb_generic_error_t> unnamed{
+        xcb_request_check(c_, xcb_composite_name_window_pixmap_checked(c_, desktop, pixmap))};
+    if (unnamed) {
+        if (!Redirect(desktop)) {
+            return {};
+        }
+        unnamed.reset(
+            xcb_request_check(c_, xcb_composite_name_window_pixmap_checked(c_, desktop, pixmap)));
+        if (unnamed) {
+            return {};
+        }
     }
     QImage image(rect.size(), QImage::Format_RGB32);
     image.fill(fill);
     const QRect at = RootGeometry(c_, desktop, root_);
     const QRect part = rect.intersected(at);
     if (part.isEmpty()) {
+        xcb_free_pixmap(c_, pixmap);
         return image;
     }
-    // Named anew each time: a new size gives the window a new pixmap.
-    const xcb_pixmap_t pixmap = xcb_generate_id(c_);
-    xcb_composite_name_window_pixmap(c_, desktop, pixmap);
     Reply<xcb_get_image_reply_t> pixels{xcb_get_image_reply(
         c_,
         xcb_get_image(

@@ -33,7 +33,6 @@ private:
 
     xcb_connection_t* c_;
     xcb_window_t root_;
-    xcb_window_t redirected_ = XCB_NONE;
 };
 
 } // namespace zimo
