@@ -56,6 +56,9 @@ void tseethrough::CaptureBackground() {
         // What lies beneath is not ours to copy; the panels need none of it.
         return;
     }
+    if (erasepending_) {
+        TakeDesktopPicture();
+    }
     std::vector<std::pair<QWidget*, bool>> controls;
     for (QObject* child : window_.children()) {
         auto* control = qobject_cast<QWidget*>(child);
@@ -85,6 +88,23 @@ void tseethrough::CaptureBackground() {
     }
 }
 
+bool tseethrough::EraseSkipped() const {
+    return mode_ == terase::windowthenwallpaper && PeerDesktopPresent();
+}
+
+QColor tseethrough::EraseFill() const {
+    return mode_ == terase::windowthenwallpaper ? window_.palette().color(QPalette::Window)
+                                                : QColor(Qt::black);
+}
+
+void tseethrough::TakeDesktopPicture() {
+    desktoppicture_ = QImage();
+    pictureat_ = DeviceRect(window_);
+    if (desktop_ != nullptr && !EraseSkipped()) {
+        desktoppicture_ = desktop_->DesktopPicture(pictureat_, EraseFill());
+    }
+}
+
 void tseethrough::RebuildPanels(bool hiddentoo) {
     for (QObject* child : window_.children()) {
         if (auto* panel = dynamic_cast<tgaugepanel*>(child);
@@ -96,7 +116,7 @@ void tseethrough::RebuildPanels(bool hiddentoo) {
 }
 
 void tseethrough::Erase() {
-    if (mode_ == terase::windowthenwallpaper && PeerDesktopPresent()) {
+    if (EraseSkipped()) {
         // The peer desktop paints beneath us: no erase at all.
         shown_ = false;
         return;
@@ -110,10 +130,10 @@ void tseethrough::Erase() {
         shown_ = true;
         return;
     }
-    const QColor fill = mode_ == terase::windowthenwallpaper
-                            ? window_.palette().color(QPalette::Window)
-                            : QColor(Qt::black);
-    if (desktop_ != nullptr) {
+    const QColor fill = EraseFill();
+    if (!desktoppicture_.isNull() && pictureat_ == area) {
+        erased_ = desktoppicture_;
+    } else if (desktop_ != nullptr) {
         erased_ = desktop_->Wallpaper(area, fill);
     } else {
         erased_ = QImage(area.size(), QImage::Format_RGB32);

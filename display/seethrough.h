@@ -58,6 +58,13 @@ public:
     bool FirstPaint();
 
 private:
+    // Whether the erase paints nothing now (the peer desktop paints beneath us).
+    bool EraseSkipped() const;
+    // Where a desktop window draws the wallpaper, its picture beneath the window, for the
+    // erase that follows.
+    void TakeDesktopPicture();
+    // What lies outside the wallpaper.
+    QColor EraseFill() const;
     void Erase();
     void CopyClientArea();
     // Where the part of a panel's picture of that size goes in the window, in device
@@ -70,7 +77,9 @@ private:
     QWidget& window_;
     DesktopServices* desktop_;
     terase mode_;
-    QImage erased_;      // what the last erase put into the client area
+    QImage erased_;         // what the last erase put into the client area
+    QImage desktoppicture_; // beneath pictureat_; null where the wallpaper is read
+    QRect pictureat_;
     bool shown_ = false; // whether the last erase painted
     bool erasepending_ = false;
     bool firstpaint_ = true;

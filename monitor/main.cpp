@@ -24,6 +24,7 @@
 #include "display/japanesefont.h"
 #include "display/problembox.h"
 #include "monitor/commandline.h"
+#include "monitor/displaysession.h"
 #include "monitor/mainform.h"
 #include "monitor/startupnotices.h"
 #include "platform/alsawaveplayer.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
     if (const std::optional<int> done = RunCommandLine(argc, argv, ZIMO_APP_ID)) {
         return *done;
     }
+    // Before the first application object: under a Wayland session it takes Qt's platform.
+    const bool xwayland = RunThroughXWayland();
     // Without a place for its files the monitor would keep them anywhere: it does not run.
     const ProfileFolderChoice profile = ChooseProfileFolder(ExeFolder());
     if (profile.folder.empty()) {
@@ -95,8 +98,7 @@ int main(int argc, char** argv) {
     const SystemClock clock;
     std::string layername;
     const std::unique_ptr<DialLayer> dial = ChooseDialLayer(clock, profilefolder, layername);
-    std::fprintf(stderr, "Zimo dials through %s; its files are in %s\n", layername.c_str(),
-                 profilefolder.c_str());
+    std::fprintf(stderr, "%s\n", StartupLine(layername, profilefolder, xwayland).c_str());
 
     const std::unique_ptr<XcbWindowSystem> windows = XcbWindowSystem::Connect();
     AttachTraceChannel(windows.get());

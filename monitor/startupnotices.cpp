@@ -24,4 +24,12 @@ std::string ProfileElsewhereText(const ProfileFolderChoice& choice) {
            "\n\n元の設定を使うには、Zimo を終了して上のフォルダに書き込めるようにしてください。";
 }
 
+std::string StartupLine(const std::string& layer, const std::string& folder, bool xwayland) {
+    std::string line = "Zimo dials through " + layer + "; its files are in " + folder;
+    if (xwayland) {
+        line += "; it runs through XWayland under the Wayland session";
+    }
+    return line;
+}
+
 } // namespace zimo

@@ -18,6 +18,10 @@ std::string NoProfileFolderText();
 // kept in another; empty when there is nothing to tell.
 std::string ProfileElsewhereText(const ProfileFolderChoice& choice);
 
+// The line on standard error that tells how the monitor started: the layer it dials
+// through, where its files are, and whether it runs through XWayland.
+std::string StartupLine(const std::string& layer, const std::string& folder, bool xwayland);
+
 // The caption of both boxes.
 inline constexpr const char* kProfileFolderCaption = "Zimo - 設定の保存先";
 

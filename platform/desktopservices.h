@@ -31,6 +31,11 @@ public:
     // and so is all of it when the desktop names no wallpaper picture.
     virtual QImage Wallpaper(const QRect& rect, QColor fill) = 0;
 
+    // Where no picture of the wallpaper is kept (no root pixmap) but a desktop window draws
+    // it and no compositing manager runs: that window's picture under rect (root
+    // coordinates), also where windows cover it, fill outside it. A null image elsewhere.
+    virtual QImage DesktopPicture(const QRect& /*rect*/, QColor /*fill*/) { return {}; }
+
     // Puts the pixels into the window's client area at `at` (device pixels) straight away,
     // past the toolkit's own buffer of the window; false when it cannot (the window is not
     // on the screen, or its pixels are not laid out as the colours need).

@@ -146,7 +146,7 @@ std::unique_ptr<X11DesktopServices> X11DesktopServices::Create() {
 
 X11DesktopServices::X11DesktopServices(xcb_connection_t* connection, xcb_window_t root)
     : connection_(connection), root_(root), rootPixmap_(Atom("_XROOTPMAP_ID")),
-      setRootPixmap_(Atom("ESETROOT_PMAP_ID")) {
+      setRootPixmap_(Atom("ESETROOT_PMAP_ID")), desktoppicture_(connection, root) {
     // Qt listens to the root already; add the property changes without dropping its mask.
     Freed<xcb_get_window_attributes_reply_t> attributes{xcb_get_window_attributes_reply(
         connection_, xcb_get_window_attributes(connection_, root_), nullptr)};
@@ -372,6 +372,20 @@ QImage X11DesktopServices::Wallpaper(const QRect& rect, QColor fill) {
     QPainter painter(&image);
     painter.drawImage(part.topLeft() - rect.topLeft(), piece);
     return image;
+}
+
+QImage X11DesktopServices::DesktopPicture(const QRect& rect, QColor fill) {
+    // A compositing manager blends the window over the desktop itself; a wallpaper pixmap
+    // is read as it is.
+    if (WallpaperPixmap() != XCB_NONE || Composited()) {
+        return {};
+    }
+    const xcb_window_t desktop = FindDesktopWindow(connection_, root_);
+    if (desktop == XCB_NONE) {
+        return {};
+    }
+    return desktoppicture_.Beneath(desktop, rect, fill,
+                                   [this](int depth) { return FormatOf(depth); });
 }
 
 xcb_gcontext_t X11DesktopServices::ContextFor(xcb_window_t window, int depth) {

@@ -12,6 +12,7 @@
 #include <xcb/xcb.h>
 
 #include "platform/desktopservices.h"
+#include "platform/x11desktoppicture.h"
 #include "platform/zpixmap.h"
 
 namespace zimo {
@@ -40,6 +41,7 @@ public:
     void SetUserMoveSize(QWidget& window, bool allowed) override;
     bool TrayAvailable() override;
     QImage Wallpaper(const QRect& rect, QColor fill) override;
+    QImage DesktopPicture(const QRect& rect, QColor fill) override;
     bool PutPixels(QWidget& window, QPoint at, const BgrPixels& pixels) override;
     bool PutPixels(QWidget& window, QPoint at, const BgraPixels& pixels) override;
     bool Composited() override { return xwayland_ || compositormanaged_; }
@@ -95,6 +97,7 @@ private:
     int xfixesEvents_ = -1;                         // the first event of XFixes; none: -1
     bool xwayland_ = false;
     bool compositormanaged_ = false;
+    X11DesktopPicture desktoppicture_;
     std::map<xcb_window_t, Target> targets_; // windows images were put into
     std::map<int, xcb_gcontext_t> contexts_;
     std::vector<std::uint8_t> pixels_; // the last image put, as the server lays it out

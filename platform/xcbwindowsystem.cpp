@@ -6,14 +6,11 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/xcbreply.h"
+
 namespace zimo {
 
 namespace {
-
-template <typename T> struct FreeReply {
-    void operator()(T* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply<T>>;
 
 bool IsXWindowId(WindowId window) {
     return window > 0 && window <= std::numeric_limits<std::uint32_t>::max();

@@ -9,12 +9,12 @@ packages=(
   clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev qt6-translations-l10n
-  libxcb1-dev libxcb-damage0-dev libxcb-xfixes0-dev
+  libxcb1-dev libxcb-damage0-dev libxcb-composite0-dev libxcb-xfixes0-dev
   xvfb xauth openbox picom x11-utils x11-xserver-utils dbus python3-dbusmock
   fonts-liberation fonts-ipafont-gothic fontconfig fonts-urw-base35
   locales iproute2 util-linux
   libsndfile1-dev libasound2-dev
-  trayer hsetroot imagemagick xdotool
+  trayer hsetroot imagemagick xdotool weston xwayland
   python3 desktop-file-utils appstream dpkg-dev file lintian man-db groff-base binutils
 )
 

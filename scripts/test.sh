@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test on a virtual desktop of its own
-# (Xvfb with openbox, trayer and a wallpaper), never on the user's, inside a session bus
-# of its own, so that nothing the tests start outlives them.
+# (Xvfb with openbox, trayer and a wallpaper, and a Wayland session: weston with XWayland),
+# never on the user's, inside a session bus of its own, so that nothing the tests start
+# outlives them.
 #   --sanitize: the same suite in a second tree, build-asan/, built with AddressSanitizer
 #               and UndefinedBehaviorSanitizer, leak checking on.
 #   --sanitize=thread: the frame thread's tests in a third tree, build-tsan/, built with
@@ -38,9 +39,11 @@ start_display16
 start_display_twomonitors
 start_display_small
 start_display_composited
+start_wayland_session
 echo "Tests run on the virtual display $DISPLAY with openbox (16 bits: $ZIMO_TEST_DISPLAY16;" \
   "two monitors: ${ZIMO_TEST_DISPLAY_TWOMONITORS:-none}; 800x600: $ZIMO_TEST_DISPLAY_SMALL;" \
-  "for a compositing manager: $ZIMO_TEST_DISPLAY_COMPOSITED)."
+  "for a compositing manager: $ZIMO_TEST_DISPLAY_COMPOSITED;" \
+  "Wayland: weston with XWayland on $ZIMO_TEST_XWAYLAND_DISPLAY)."
 
 if [ "$tree" = build-asan ]; then
   # Leaks only inside the toolkit and the X and font libraries are let pass; see the file.

@@ -124,3 +124,43 @@ start_display_composited() {
   DISPLAY="$xvfb_display" hsetroot -add "#1d2b53" -add "#7e4a6f" -add "#e0a060" -gradient 0 \
     >/dev/null 2>&1 || true
 }
+
+# A Wayland session beside the desktops: weston, headless, with XWayland, its background a
+# known picture tiled from the screen's corner and no panel. Exports
+# ZIMO_TEST_WAYLAND_DISPLAY (the compositor's socket, a full path, so that its clients need
+# no runtime folder of its), ZIMO_TEST_XWAYLAND_DISPLAY (":N", read from weston's log) and
+# ZIMO_TEST_WAYLAND_WALLPAPER (the picture). weston keeps its socket in a runtime folder of
+# its own, private as such a folder must be. Stopped with the desktop.
+start_wayland_session() {
+  local folder n
+  if ! command -v weston >/dev/null || ! command -v Xwayland >/dev/null; then
+    echo "weston or Xwayland is missing: scripts/setup.sh installs them." >&2
+    return 1
+  fi
+  folder=$(mktemp -d)
+  chmod 0700 "$folder"
+  # XWayland's socket lies where every X server's does.
+  mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix
+  # Three colours in squares of 16 pixels, no two neighbours alike.
+  convert -size 48x48 xc:'#c03020' -fill '#20a040' -draw 'rectangle 16,0 31,15' \
+    -draw 'rectangle 0,32 15,47' -fill '#2040c0' -draw 'rectangle 32,16 47,31' \
+    -draw 'rectangle 16,32 31,47' "$folder/wallpaper.png"
+  printf '[shell]\nbackground-image=%s\nbackground-type=tile\npanel-position=none\n' \
+    "$folder/wallpaper.png" >"$folder/weston.ini"
+  XDG_RUNTIME_DIR="$folder" weston --backend=headless-backend.so --use-pixman --xwayland \
+    --debug --width=1280 --height=800 --config="$folder/weston.ini" --socket=wayland-zimo \
+    --log="$folder/weston.log" >/dev/null 2>&1 &
+  desktop_pids+=($!)
+  for _ in $(seq 200); do
+    n=$(sed -n 's/.*xserver listening on display :\([0-9]*\).*/\1/p' "$folder/weston.log" 2>/dev/null || true)
+    [ -n "$n" ] && [ -e "$folder/wayland-zimo" ] && break
+    sleep 0.05
+  done
+  if [ -z "$n" ]; then
+    echo "weston did not start its XWayland; its log: $folder/weston.log" >&2
+    return 1
+  fi
+  export ZIMO_TEST_WAYLAND_DISPLAY="$folder/wayland-zimo"
+  export ZIMO_TEST_XWAYLAND_DISPLAY=":$n"
+  export ZIMO_TEST_WAYLAND_WALLPAPER="$folder/wallpaper.png"
+}

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 
 #include "core/peermessages.h"
@@ -17,6 +18,8 @@
 #include "platform/x11messagefilter.h"
 #include "tests/display/windowfixture.h"
 #include "tests/support/childprocess.h"
+#include "tests/support/desktopwindow.h"
+#include "tests/support/screenshot.h"
 
 namespace zimo::test {
 namespace {
@@ -367,6 +370,77 @@ TEST_F(SeeThroughTest, PanelsHoldOnlyWhatLiesBeneathThem) {
             }
             return true;
         })) << "the screen shows something else";
+    }
+}
+
+// Without a wallpaper pixmap but with a desktop program's window that draws the wallpaper,
+// the erase and the panels show that window's picture beneath them, taken again after a
+// move, without the strip leaving the screen or its place; also when that window comes
+// after the strip covers it, at the next refresh.
+TEST_F(SeeThroughTest, ADesktopWindowsPictureShowsWithoutAWallpaperPixmap) {
+    WallpaperPropertiesKept properties(desktop.windows());
+    properties.Remove();
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    // No two neighbours alike, so that a piece from another place cannot pass.
+    QImage picture(screen, QImage::Format_RGB32);
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            picture.setPixel(x, y, qRgb(x % 251, y % 241, (x * 7 + y * 13) % 256));
+        }
+    }
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "the desktop window comes later" : "the desktop window is there");
+        std::optional<DesktopWindow> wallpaper;
+        const auto drawn = [&] {
+            const QImage shown = Pixels(desktop.windows().root(), QRect(40, 30, 1, 1));
+            return !shown.isNull() && shown.pixel(0, 0) == picture.pixel(40, 30);
+        };
+        if (!later) {
+            wallpaper.emplace(picture);
+            ASSERT_TRUE(WaitFor(drawn));
+        }
+        auto form = MakeForm<SeeThroughForm>(later ? "beforedesktop" : "ondesktop", Setup());
+        form->panels[0]->SetTitle("Simulated 56K");
+        form->startupshow();
+        if (later) {
+            ASSERT_TRUE(Placed(*form, QRect(100, 120, 154, 32)));
+            wallpaper.emplace(picture);
+            ASSERT_TRUE(WaitFor(drawn));
+            form->RefreshBackground();
+        }
+        const QRect between(1, 13, 68, 6); // between a panel's title and its value
+        const auto showspicture = [&](QRect at) {
+            if (ServerGeometry(*form) != at || !desktop.Viewable(form->winId())) {
+                return false;
+            }
+            const tbitmapex* capture = form->BackgroundCapture();
+            const QImage beneath = picture.copy(at);
+            const QImage shown =
+                Pixels(static_cast<xcb_window_t>(form->winId()), QRect(QPoint(), at.size()));
+            if (capture == nullptr || shown.isNull() ||
+                Differing(*capture, QRect(QPoint(), at.size()), beneath, {}) != 0) {
+                return false;
+            }
+            for (const tgaugepanel* panel : form->panels) {
+                tbitmapex screen;
+                AssignFromScreenBitmap(screen, shown.copy(QRect(panel->pos(), panel->size())));
+                if (Differing(panel->BackgroundLayer(), panel->rect(), beneath, panel->pos()) !=
+                        0 ||
+                    Differing(screen, between, beneath, panel->pos()) != 0) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        EXPECT_TRUE(WaitFor([&] { return showspicture(QRect(100, 120, 154, 32)); }));
+        Screenshot(later ? "desktopwindowlater" : "desktopwindow");
+        const bool above = Has(*form, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE");
+
+        form->move(600, 400);
+        EXPECT_TRUE(WaitFor([&] { return showspicture(QRect(600, 400, 154, 32)); }));
+        Drain();
+        EXPECT_TRUE(Placed(*form, QRect(600, 400, 154, 32)));
+        EXPECT_EQ(Has(*form, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"), above);
     }
 }
 
