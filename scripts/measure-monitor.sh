@@ -148,9 +148,9 @@ if [ "$soak_minutes" -gt 0 ]; then
   # The whole program runs 20 times faster: its clock, its timers and the simulated line,
   # which follows the clock.
   start_monitor LD_PRELOAD="$faketime_library" FAKETIME="+0 x$speedup" FAKETIME_NO_CACHE=1
-  # Proof of the speed: the connection time counted over ten seconds, saved at hang-up.
+  # Proof of the speed: the connection time counted over twenty seconds, saved at hang-up.
   up=$(connect)
-  sleep_until "$(later "$up" 10)"
+  sleep_until "$(later "$up" 20)"
   hung=$(date +%s.%N)
   hang_up
   sleep 1
@@ -264,7 +264,7 @@ m() { median ${per[$1]}; }
 # shellcheck disable=SC2086
 rr() { range ${per[$1]}; }
 row() { # figure value yardstick key target-number target-text
-  echo "| $1 | $2 | $3 | $(m "$4") | $(rr "$4") | $6 | $(at_most "$(m "$4")" "$5") |"
+  echo "| $1 | $2 | $3 | $(printf %.2f "$(m "$4")") | $(rr "$4") | $6 | $(at_most "$(m "$4")" "$5") |"
 }
 zimo_start=$(median "${zimo_starts[@]}") text_start=$(median "${text_starts[@]}")
 start_ratios=()
