@@ -263,6 +263,7 @@ done
 m() { median ${per[$1]}; }
 # shellcheck disable=SC2086
 rr() { range ${per[$1]}; }
+pct() { printf '%.3f %%' "$(m "$1")"; }
 row() { # figure value yardstick key target-number target-text
   echo "| $1 | $2 | $3 | $(printf %.2f "$(m "$4")") | $(rr "$4") | $6 | $(at_most "$(m "$4")" "$5") |"
 }
@@ -276,11 +277,11 @@ Processor: while the averages fill, ${fill[0]}-${fill[1]} s after the line came 
 
 | figure | measured | yardstick | ratio | ratio's range | target | met |
 |---|---|---|---|---|---|---|
-$(row "processor, connected, averages filling" "$(m fill) %" "the xcb floor $(m fill-floor) %" fill/floor 1.5 "at most 1.5")
-$(row "processor, connected, averages filling" "$(m fill) %" "conky $(m fill-conky) %" fill/conky 0.4 "at most 0.4")
-$(row "processor, connected, averages settled" "$(m settle) %" "the xcb floor $(m settle-floor) %" settle/floor 1.5 "at most 1.5")
-$(row "processor, connected, averages settled" "$(m settle) %" "conky $(m settle-conky) %" settle/conky 0.4 "at most 0.4")
-| processor, closed | $(m closed) % | | | $(rr closed) % | at most 0.1 % | $(at_most "$(m closed)" 0.1) |
+$(row "processor, connected, averages filling" "$(pct fill)" "the xcb floor $(pct fill-floor)" fill/floor 1.5 "at most 1.5")
+$(row "processor, connected, averages filling" "$(pct fill)" "conky $(pct fill-conky)" fill/conky 0.4 "at most 0.4")
+$(row "processor, connected, averages settled" "$(pct settle)" "the xcb floor $(pct settle-floor)" settle/floor 1.5 "at most 1.5")
+$(row "processor, connected, averages settled" "$(pct settle)" "conky $(pct settle-conky)" settle/conky 0.4 "at most 0.4")
+| processor, closed | $(pct closed) | | | $(rr closed) % | at most 0.1 % | $(at_most "$(m closed)" 0.1) |
 $(row "resident memory, connected" "$(mb "$(m rss)")" "the text window $(mb "$(m text-rss)")" rss/text 1.05 "at most 1.05")
 $(row "start-up to the first picture, 20 services ($starts starts)" "$zimo_start ms" "the text window $text_start ms" start 1.25 "at most 1.25")
 EOF
