@@ -14,7 +14,7 @@ packages=(
   fonts-liberation fonts-ipafont-gothic fontconfig fonts-urw-base35
   locales iproute2 util-linux
   libsndfile1-dev libasound2-dev
-  trayer hsetroot imagemagick xdotool weston xwayland
+  trayer hsetroot imagemagick xdotool weston xwayland conky-std libfaketime
   python3 desktop-file-utils appstream dpkg-dev file lintian man-db groff-base binutils
 )
 
