@@ -10,13 +10,13 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include "bitmap/fonts.h"
+#include "bitmap/graphicops.h"
 #include "core/text.h"
-#include "display/backgroundowner.h"
-#include "display/fonts.h"
-#include "display/framepicture.h"
-#include "display/graphicops.h"
-#include "display/mainpanels.h"
-#include "display/rassizepanel.h"
+#include "frames/framepicture.h"
+#include "panels/backgroundowner.h"
+#include "panels/mainpanels.h"
+#include "panels/rassizepanel.h"
 #include "testsupport/scenecounters.h"
 #include "testsupport/tempfolder.h"
 

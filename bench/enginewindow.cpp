@@ -12,13 +12,13 @@
 
 #include <QApplication>
 
+#include "bitmap/fonts.h"
+#include "bitmap/graphicops.h"
 #include "core/ratemeter.h"
-#include "display/backgroundowner.h"
-#include "display/fonts.h"
-#include "display/frameengine.h"
-#include "display/graphicops.h"
-#include "display/mainpanels.h"
-#include "display/rassizepanel.h"
+#include "frames/frameengine.h"
+#include "panels/backgroundowner.h"
+#include "panels/mainpanels.h"
+#include "panels/rassizepanel.h"
 #include "testsupport/scenecounters.h"
 #include "testsupport/tempfolder.h"
 

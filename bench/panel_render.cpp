@@ -12,11 +12,11 @@
 #include <QApplication>
 #include <QImage>
 
-#include "display/backgroundowner.h"
-#include "display/fonts.h"
-#include "display/mainpanels.h"
-#include "display/rassizepanel.h"
-#include "display/screenbitmap.h"
+#include "bitmap/fonts.h"
+#include "bitmap/screenbitmap.h"
+#include "panels/backgroundowner.h"
+#include "panels/mainpanels.h"
+#include "panels/rassizepanel.h"
 #include "testsupport/scenecounters.h"
 #include "testsupport/tempfolder.h"
 

@@ -18,10 +18,10 @@
 #include "dialogs/serviceelementedit.h"
 #include "dialogs/stayontopoff.h"
 #include "dialogs/wizardpage.h"
-#include "display/application.h"
-#include "display/errorbox.h"
 #include "tariff/serviceelement.h"
 #include "tariff/servicelist.h"
+#include "widgets/errorbox.h"
+#include "windows/application.h"
 
 namespace zimo {
 

@@ -17,7 +17,7 @@
 #include "dialogs/stayontopoff.h"
 #include "dialogs/treepictures.h"
 #include "dialogs/wizardpage.h"
-#include "display/simpletreeview.h"
+#include "widgets/simpletreeview.h"
 
 namespace zimo {
 

@@ -18,8 +18,8 @@
 
 #include "core/linefile.h"
 #include "core/text.h"
-#include "display/dialogframe.h"
-#include "display/dialogplacement.h"
+#include "widgets/dialogframe.h"
+#include "widgets/dialogplacement.h"
 
 namespace zimo {
 

@@ -13,9 +13,9 @@
 #include "dialogs/panelsample.h"
 #include "dialogs/propertymappings.h"
 #include "dialogs/wizardpage.h"
-#include "display/colorpalettebutton.h"
-#include "display/gaugepanel.h"
-#include "display/simpletreeview.h"
+#include "panels/gaugepanel.h"
+#include "widgets/colorpalettebutton.h"
+#include "widgets/simpletreeview.h"
 
 namespace zimo {
 

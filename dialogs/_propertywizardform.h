@@ -4,11 +4,11 @@
 #include <map>
 #include <string>
 
+#include "bitmap/fonts.h"
 #include "dialogs/mainwindowaccess.h"
 #include "dialogs/paneltransparency.h"
 #include "dialogs/wizardform.h"
-#include "display/colordialogex.h"
-#include "display/fonts.h"
+#include "widgets/colordialogex.h"
 
 class QCheckBox;
 class QComboBox;

@@ -21,10 +21,10 @@
 #include "dialogs/serviceelementedit.h"
 #include "dialogs/treepictures.h"
 #include "dialogs/wizardpage.h"
-#include "display/dialogframe.h"
-#include "display/simpletreeview.h"
 #include "tariff/serviceelement.h"
 #include "tariff/servicelist.h"
+#include "widgets/dialogframe.h"
+#include "widgets/simpletreeview.h"
 
 namespace zimo {
 

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "display/dialogframe.h"
+#include "widgets/dialogframe.h"
 
 namespace zimo {
 

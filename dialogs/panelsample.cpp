@@ -5,11 +5,11 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "display/backgroundowner.h"
-#include "display/gaugedrawing.h"
-#include "display/gaugepanel.h"
-#include "display/mainpanels.h"
-#include "display/screenbitmap.h"
+#include "bitmap/gaugedrawing.h"
+#include "bitmap/screenbitmap.h"
+#include "panels/backgroundowner.h"
+#include "panels/gaugepanel.h"
+#include "panels/mainpanels.h"
 
 namespace zimo {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/paneltransparency.h"
 
-#include "display/gaugepanel.h"
+#include "panels/gaugepanel.h"
 
 namespace zimo {
 

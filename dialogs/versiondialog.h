@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <string>
 
-#include "display/primaryform.h"
+#include "windows/primaryform.h"
 
 class QWidget;
 

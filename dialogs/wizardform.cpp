@@ -13,10 +13,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "bitmap/fonts.h"
 #include "dialogs/droplist.h"
-#include "display/dialogframe.h"
-#include "display/fonts.h"
-#include "display/problembox.h"
+#include "widgets/dialogframe.h"
+#include "widgets/problembox.h"
 
 namespace zimo {
 

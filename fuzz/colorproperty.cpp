@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "display/colordialogex.h"
 #include "fuzz/property.h"
 #include "platform/files.h"
+#include "widgets/colordialogex.h"
 
 namespace zimo::fuzz {
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <random>
 
+#include "bitmap/fonts.h"
 #include "core/fileproblems.h"
 #include "core/instanceguard.h"
 #include "core/paths.h"
@@ -18,11 +19,6 @@
 #include "core/tracechannel.h"
 #include "core/windowseeker.h"
 #include "dialup/diallayerchoice.h"
-#include "display/application.h"
-#include "display/errorbox.h"
-#include "display/fonts.h"
-#include "display/japanesefont.h"
-#include "display/problembox.h"
 #include "monitor/commandline.h"
 #include "monitor/displaysession.h"
 #include "monitor/mainform.h"
@@ -37,6 +33,10 @@
 #include "platform/x11desktopservices.h"
 #include "platform/x11messagefilter.h"
 #include "platform/xcbwindowsystem.h"
+#include "widgets/errorbox.h"
+#include "widgets/japanesefont.h"
+#include "widgets/problembox.h"
+#include "windows/application.h"
 
 using namespace zimo;
 

@@ -12,7 +12,7 @@
 #include "core/fileproblems.h"
 #include "core/windowseeker.h"
 #include "dialogs/programicon.h"
-#include "display/mainpanels.h"
+#include "panels/mainpanels.h"
 
 namespace zimo {
 

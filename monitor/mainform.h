@@ -10,11 +10,11 @@
 #include "dialogs/_logform.h"
 #include "dialogs/paneltransparency.h"
 #include "dialogs/versiondialog.h"
-#include "display/gaugepanel.h"
-#include "display/rassizepanel.h"
-#include "display/transparentprimaryform.h"
 #include "monitor/monitorcore.h"
+#include "panels/gaugepanel.h"
+#include "panels/rassizepanel.h"
 #include "platform/windowsystem.h"
+#include "windows/transparentprimaryform.h"
 
 namespace zimo {
 

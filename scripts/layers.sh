@@ -5,7 +5,7 @@
 # include that breaks the rule and fails when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-order=(platform core tariff dialup display dialogs monitor tools)
+order=(platform core tariff dialup frames bitmap widgets panels windows dialogs monitor tools)
 
 rank() {
   local i

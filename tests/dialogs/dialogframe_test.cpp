@@ -16,14 +16,14 @@
 #include "dialogs/_propertywizardform.h"
 #include "dialogs/_servicewizardform.h"
 #include "dialogs/_versionform.h"
-#include "display/dialogframe.h"
-#include "display/simpletreeview.h"
 #include "platform/motifhints.h"
 #include "tests/dialogs/dialogtesting.h"
 #include "tests/dialogs/fakemainwindow.h"
 #include "tests/support/qtwait.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/x11desktop.h"
+#include "widgets/dialogframe.h"
+#include "widgets/simpletreeview.h"
 
 namespace zimo::test {
 namespace {

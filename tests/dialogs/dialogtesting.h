@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/dialogframe.h"
+#include "widgets/dialogframe.h"
 
 namespace zimo::test {
 

@@ -21,11 +21,11 @@
 
 #include "core/profiler.h"
 #include "dialogs/_eventwizardform.h"
-#include "display/simpletreeview.h"
 #include "tests/dialogs/dialogtesting.h"
 #include "tests/dialogs/fakemainwindow.h"
 #include "tests/support/qtwait.h"
 #include "testsupport/tempfolder.h"
+#include "widgets/simpletreeview.h"
 
 namespace zimo {
 namespace {

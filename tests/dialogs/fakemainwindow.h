@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dialogs/mainwindowaccess.h"
-#include "display/gaugepanel.h"
-#include "display/mainpanels.h"
+#include "panels/gaugepanel.h"
+#include "panels/mainpanels.h"
 #include "tariff/servicelist.h"
 #include "testsupport/tempfolder.h"
 

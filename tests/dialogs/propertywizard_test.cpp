@@ -17,14 +17,14 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/_propertywizardform.h"
-#include "display/colorpalettebutton.h"
-#include "display/gaugepanel.h"
-#include "display/simpletreeview.h"
+#include "panels/gaugepanel.h"
 #include "tests/dialogs/dialogtesting.h"
 #include "tests/dialogs/fakemainwindow.h"
 #include "tests/support/qtwait.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/x11desktop.h"
+#include "widgets/colorpalettebutton.h"
+#include "widgets/simpletreeview.h"
 
 namespace zimo::test {
 namespace {

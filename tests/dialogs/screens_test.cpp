@@ -9,7 +9,7 @@
 #include "dialogs/_logform.h"
 #include "dialogs/_versionform.h"
 #include "dialogs/wizardform.h"
-#include "tests/display/windowfixture.h"
+#include "tests/windows/windowfixture.h"
 
 namespace zimo::test {
 namespace {

@@ -23,12 +23,12 @@
 
 #include "core/profiler.h"
 #include "dialogs/_servicewizardform.h"
-#include "display/simpletreeview.h"
 #include "tariff/servicelist.h"
 #include "tests/dialogs/dialogtesting.h"
 #include "tests/dialogs/fakemainwindow.h"
 #include "tests/support/qtwait.h"
 #include "testsupport/tempfolder.h"
+#include "widgets/simpletreeview.h"
 
 namespace zimo {
 namespace {

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/wizardform.h"
-#include "display/problembox.h"
 #include "tests/support/qtwait.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/x11desktop.h"
 #include "testsupport/tempfolder.h"
+#include "widgets/problembox.h"
 
 namespace zimo::test {
 namespace {

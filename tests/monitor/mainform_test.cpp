@@ -25,7 +25,6 @@
 #include "dialogs/_servicewizardform.h"
 #include "dialogs/_versionform.h"
 #include "dialup/simulatedline.h"
-#include "display/simpletreeview.h"
 #include "platform/sharedsection.h"
 #include "platform/x11desktopservices.h"
 #include "tests/dialogs/dialogtesting.h"
@@ -35,6 +34,7 @@
 #include "tests/support/x11desktop.h"
 #include "testsupport/manualclock.h"
 #include "testsupport/tempfolder.h"
+#include "widgets/simpletreeview.h"
 
 namespace zimo::test {
 namespace {

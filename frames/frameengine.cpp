@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "frames/frameengine.h"
+
+#include <algorithm>
+
+#include "platform/framewaker.h"
+#include "platform/xcbframesurface.h"
+
+namespace zimo {
+
+namespace {
+
+// Puts into the engine's window.
+class tsurfacesink final : public tframesink {
+public:
+    explicit tsurfacesink(XcbFrameSurface& surface) : surface_(surface) {}
+    bool Put(int x, int y, const tframerect& part, const tframepicture& picture) override {
+        const int width = picture.layers().width;
+        return surface_.Put(
+            x + part.x, y + part.y, part.width, part.height,
+            picture.pixels().data() + static_cast<std::size_t>(part.y) * width + part.x, width);
+    }
+    bool Flush() override { return surface_.Flush(); }
+
+private:
+    XcbFrameSurface& surface_;
+};
+
+} // namespace
+
+void tframerunner::Take(const tframesnapshot& snapshot) {
+    std::size_t n = 0;
+    for (const tframesnapshot::Panel& panel : snapshot.panels) {
+        if (panel.layers == nullptr || !panel.layers->Usable()) {
+            continue; // not one the engine can draw: it shows nothing there
+        }
+        if (n < pictures_.size()) {
+            pictures_[n].Take(panel.layers, panel.motion);
+            if (places_[n].x != panel.x || places_[n].y != panel.y) {
+                pictures_[n].Forget();
+            }
+            places_[n] = {panel.x, panel.y};
+        } else {
+            pictures_.emplace_back(panel.layers, panel.motion);
+            places_.push_back({panel.x, panel.y});
+        }
+        ++n;
+    }
+    pictures_.erase(pictures_.begin() + static_cast<std::ptrdiff_t>(n), pictures_.end());
+    places_.resize(n);
+}
+
+bool tframerunner::Tick(tframesink& sink) {
+    bool put = false;
+    for (std::size_t i = 0; i < pictures_.size(); ++i) {
+        tframepicture& picture = pictures_[i];
+        // Two steps a frame, as the panel's animation takes them.
+        picture.Step();
+        picture.Step();
+        const tframerect part = picture.Compose();
+        if (part.Empty()) {
+            continue;
+        }
+        if (!sink.Put(places_[i].x, places_[i].y, part, picture)) {
+            return false;
+        }
+        put = true;
+    }
+    return !put || sink.Flush();
+}
+
+bool tframerunner::Moving() const {
+    return std::any_of(pictures_.begin(), pictures_.end(),
+                       [](const tframepicture& p) { return p.Moving(); });
+}
+
+std::unique_ptr<tframeengine> tframeengine::Start(const char* display, std::uint32_t window,
+                                                  std::int64_t intervalns) {
+    auto surface = XcbFrameSurface::Open(display, window);
+    auto waker = FrameWaker::Create();
+    if (surface == nullptr || waker == nullptr || intervalns <= 0) {
+        return nullptr;
+    }
+    return std::unique_ptr<tframeengine>(
+        new tframeengine(std::move(surface), std::move(waker), intervalns));
+}
+
+tframeengine::tframeengine(std::unique_ptr<XcbFrameSurface> surface,
+                           std::unique_ptr<FrameWaker> waker, std::int64_t intervalns)
+    : surface_(std::move(surface)), waker_(std::move(waker)), intervalns_(intervalns),
+      thread_([this] { Run(); }) {}
+
+tframeengine::~tframeengine() {
+    stop_.store(true, std::memory_order_release);
+    waker_->Wake();
+    thread_.join();
+    delete slot_.exchange(nullptr, std::memory_order_acq_rel);
+}
+
+void tframeengine::Hand(std::unique_ptr<const tframesnapshot> snapshot) {
+    delete slot_.exchange(snapshot.release(), std::memory_order_acq_rel);
+    waker_->Wake();
+}
+
+void tframeengine::Run() {
+    tframerunner runner;
+    tsurfacesink sink(*surface_);
+    bool running = false;
+    while (true) {
+        std::uint64_t ticks = 0;
+        bool woken = false;
+        waker_->Wait(ticks, woken);
+        if (stop_.load(std::memory_order_acquire)) {
+            return;
+        }
+        bool frame = ticks > 0;
+        if (woken) {
+            if (std::unique_ptr<const tframesnapshot> s{
+                    slot_.exchange(nullptr, std::memory_order_acq_rel)};
+                s != nullptr) {
+                runner.Take(*s);
+                std::size_t largest = 0;
+                for (const tframepicture& p : runner.pictures()) {
+                    largest = std::max(largest, p.pixels().size());
+                }
+                if (!surface_->Reserve(largest)) {
+                    failed_.store(true, std::memory_order_release);
+                    return;
+                }
+                // New values show at once; the timer carries on from there.
+                frame = frame || !running;
+            }
+        }
+        if (!frame) {
+            continue;
+        }
+        if (!runner.Tick(sink)) {
+            failed_.store(true, std::memory_order_release);
+            return;
+        }
+        const bool moving = runner.Moving();
+        if (moving != running) {
+            waker_->Run(moving ? intervalns_ : 0);
+            running = moving;
+        }
+        // Before the count: whoever sees this frame counted sees whether it rests after it.
+        resting_.store(!moving, std::memory_order_release);
+        frames_.fetch_add(1, std::memory_order_acq_rel);
+    }
+}
+
+} // namespace zimo

@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+#include <xcb/xcb.h>
+
+#include "frames/frameengine.h"
+#include "tests/support/waituntil.h"
+
+// The frame engine on the real X server, without the toolkit: layers made here, the
+// engine's thread putting into a window of the test's own. Also built with
+// ThreadSanitizer (scripts/test.sh --sanitize=thread).
+namespace zimo {
+namespace {
+
+constexpr int kWidth = 40;
+constexpr int kHeight = 12;
+constexpr std::int64_t kInterval = 33'333'333; // 30 frames a second
+
+// A bar of one colour over another, cut straight at the edge, and a value in glyphs of
+// solid 3 x 5 blocks, one a character.
+std::shared_ptr<const tframelayers> Layers(tpixel background, tpixel bar) {
+    auto glyphs = std::make_shared<tglyphstrip>();
+    glyphs->margin = 2;
+    glyphs->cellheight = 8;
+    glyphs->inks.resize(static_cast<std::size_t>(tglyphstrip::kCount) * tglyphstrip::kSubpixels);
+    for (const char c : std::string_view(kValueCharacters)) {
+        glyphs->advance[static_cast<std::size_t>(c - tglyphstrip::kFirst)] = 4 * 64;
+        for (int s = 0; s < tglyphstrip::kSubpixels; ++s) {
+            glyphs->inks[static_cast<std::size_t>(c - tglyphstrip::kFirst) * 64 + s] = {
+                0, 1, 3, 5, std::vector<std::uint8_t>(15, 255)};
+        }
+    }
+    auto l = std::make_shared<tframelayers>();
+    l->width = kWidth;
+    l->height = kHeight;
+    l->logicalwidth = kWidth;
+    l->empty.assign(kWidth * kHeight, background);
+    l->full.assign(kWidth * kHeight, bar);
+    l->frame.assign(kWidth * kHeight, 0);
+    l->lowedge = -2;
+    l->highedge = kWidth + 21;
+    auto bounds = std::make_shared<std::vector<std::int16_t>>();
+    for (int t = l->lowedge; t <= l->highedge; ++t) {
+        bounds->insert(bounds->end(), kHeight, static_cast<std::int16_t>(std::clamp(t, 0, kWidth)));
+    }
+    l->bounds = bounds;
+    l->valueink = 0xFF000000;
+    l->valueright = 1;
+    l->valuetop = 2;
+    l->glyphs = glyphs;
+    return l;
+}
+
+std::unique_ptr<const tframesnapshot> Snapshot(const std::shared_ptr<const tframelayers>& layers,
+                                               tframemotion motion) {
+    auto s = std::make_unique<tframesnapshot>();
+    s->panels.push_back({5, 3, layers, motion});
+    return s;
+}
+
+// The picture a motion comes to rest at, composed here.
+std::vector<tpixel> RestingPicture(const std::shared_ptr<const tframelayers>& layers,
+                                   tframemotion motion) {
+    motion.position = static_cast<int>(motion.target);
+    tframepicture picture(layers, motion);
+    picture.Compose();
+    return picture.pixels();
+}
+
+// A window of the test's own connection, mapped above all others and exposed, of the
+// screen's depth or of a 32-bit visual.
+class Window {
+public:
+    explicit Window(const char* display = nullptr, bool argb = false)
+        : connection_(xcb_connect(display, nullptr)) {
+        if (xcb_connection_has_error(connection_)) {
+            return;
+        }
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        xcb_visualid_t visual = screen->root_visual;
+        std::uint8_t depth = XCB_COPY_FROM_PARENT;
+        xcb_colormap_t colormap = XCB_NONE;
+        if (argb) {
+            for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem > 0;
+                 xcb_depth_next(&d)) {
+                if (d.data->depth == 32 && d.data->visuals_len > 0) {
+                    visual = xcb_depth_visuals(d.data)->visual_id;
+                    depth = 32;
+                }
+            }
+            if (depth != 32) {
+                return;
+            }
+            colormap = xcb_generate_id(connection_);
+            xcb_create_colormap(connection_, XCB_COLORMAP_ALLOC_NONE, colormap, screen->root,
+                                visual);
+        }
+        id = xcb_generate_id(connection_);
+        const std::uint32_t values[] = {0, 0, 1, XCB_EVENT_MASK_EXPOSURE, colormap};
+        xcb_create_window(connection_, depth, id, screen->root, 0, 0, 60, 30, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
+                              XCB_CW_EVENT_MASK | (argb ? XCB_CW_COLORMAP : 0),
+                          values);
+        xcb_map_window(connection_, id);
+        xcb_flush(connection_);
+        while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
+            const bool exposed = (event->response_type & 0x7F) == XCB_EXPOSE;
+            std::free(event);
+            if (exposed) {
+                break;
+            }
+        }
+    }
+    ~Window() { xcb_disconnect(connection_); }
+
+    void Destroy() {
+        xcb_destroy_window(connection_, id);
+        xcb_aux_sync();
+    }
+    // What the window shows where the panel stands.
+    std::vector<tpixel> Pixels(std::uint32_t mask = 0xFFFFFFFF) {
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(
+            connection_,
+            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 5, 3, kWidth, kHeight, ~0u),
+            nullptr);
+        std::vector<tpixel> pixels;
+        if (reply != nullptr && xcb_get_image_data_length(reply) == kWidth * kHeight * 4) {
+            pixels.resize(kWidth * kHeight);
+            std::memcpy(pixels.data(), xcb_get_image_data(reply), pixels.size() * 4);
+            for (tpixel& p : pixels) {
+                p &= mask;
+            }
+        }
+        std::free(reply);
+        return pixels;
+    }
+
+    xcb_window_t id = XCB_NONE;
+
+private:
+    void xcb_aux_sync() {
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+    xcb_connection_t* connection_;
+};
+
+std::vector<tpixel> Opaque(std::vector<tpixel> pixels) {
+    for (tpixel& p : pixels) {
+        p &= 0xFFFFFF;
+    }
+    return pixels;
+}
+
+// The engine starts, moves the value over several frames, rests at the target, and wakes
+// for the next values: what the window shows is the picture composed here.
+TEST(FrameEngine, PutsEachFrameAndRestsUntilTheNextValues) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run scripts/test.sh)";
+    Window window;
+    ASSERT_NE(window.id, XCB_NONE);
+    auto engine = tframeengine::Start(nullptr, window.id, kInterval);
+    ASSERT_NE(engine, nullptr);
+    const auto layers = Layers(0xFF2040A0, 0xFFE0C010);
+    const tframemotion first{0, 123, 4, 400};
+    engine->Hand(Snapshot(layers, first));
+    ASSERT_TRUE(test::WaitUntil([&] { return engine->Frames() > 0 && engine->Resting(); }));
+    // From 0 to 123 a quarter of the gap at a time, two steps a frame.
+    EXPECT_GE(engine->Frames(), 4u);
+    EXPECT_EQ(window.Pixels(0xFFFFFF), Opaque(RestingPicture(layers, first)));
+
+    const std::uint64_t frames = engine->Frames();
+    const tframemotion second{123, 321, 2, 400};
+    engine->Hand(Snapshot(layers, second));
+    ASSERT_TRUE(test::WaitUntil([&] { return engine->Frames() > frames && engine->Resting(); }));
+    EXPECT_EQ(window.Pixels(0xFFFFFF), Opaque(RestingPicture(layers, second)));
+    EXPECT_FALSE(engine->Failed());
+}
+
+// Snapshots handed faster than the engine takes them: the last one is what it shows,
+// and none is lost or read half-made.
+TEST(FrameEngine, TheLastSnapshotHandedIsShown) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run scripts/test.sh)";
+    Window window;
+    auto engine = tframeengine::Start(nullptr, window.id, kInterval);
+    ASSERT_NE(engine, nullptr);
+    const auto layers = Layers(0xFF103050, 0xFF70F0A0);
+    for (int i = 0; i < 200; ++i) {
+        engine->Hand(Snapshot(i % 2 == 0 ? Layers(0xFF000000 | i, 0xFFFFFFFF) : layers,
+                              {i, 10 * i, 1, 2000}));
+    }
+    const tframemotion last{0, 1990, 1, 2000};
+    engine->Hand(Snapshot(layers, last));
+    const auto expected = Opaque(RestingPicture(layers, last));
+    ASSERT_TRUE(
+        test::WaitUntil([&] { return engine->Resting() && window.Pixels(0xFFFFFF) == expected; }));
+}
+
+// A 32-bit window takes the pixels with their alpha, premultiplied as they are.
+TEST(FrameEngine, AnArgbWindowTakesTheAlpha) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run scripts/test.sh)";
+    Window window(nullptr, true);
+    ASSERT_NE(window.id, XCB_NONE) << "the display has no 32-bit visual";
+    auto engine = tframeengine::Start(nullptr, window.id, kInterval);
+    ASSERT_NE(engine, nullptr);
+    const auto layers = Layers(0x80402010, 0xC0906030);
+    const tframemotion motion{0, 200, 1, 400};
+    engine->Hand(Snapshot(layers, motion));
+    const auto expected = RestingPicture(layers, motion);
+    ASSERT_TRUE(test::WaitUntil([&] { return engine->Resting() && window.Pixels() == expected; }));
+}
+
+// What the engine cannot serve, it refuses at the start: the panels then paint as before.
+TEST(FrameEngine, RefusesAWindowItCannotPutInto) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run scripts/test.sh)";
+    const char* display16 = std::getenv("ZIMO_TEST_DISPLAY16");
+    ASSERT_NE(display16, nullptr) << "needs the 16-bit display (run scripts/test.sh)";
+    Window shallow(display16);
+    ASSERT_NE(shallow.id, XCB_NONE);
+    EXPECT_EQ(tframeengine::Start(display16, shallow.id, kInterval), nullptr) << "depth 16";
+    Window gone;
+    const xcb_window_t id = gone.id;
+    gone.Destroy();
+    EXPECT_EQ(tframeengine::Start(nullptr, id, kInterval), nullptr) << "no such window";
+    EXPECT_EQ(tframeengine::Start(":999", id, kInterval), nullptr) << "no such display";
+}
+
+// A window that goes while the engine puts into it: the engine stops and says so.
+TEST(FrameEngine, StopsWhenAPutFails) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run scripts/test.sh)";
+    Window window;
+    auto engine = tframeengine::Start(nullptr, window.id, kInterval);
+    ASSERT_NE(engine, nullptr);
+    window.Destroy();
+    const auto layers = Layers(0xFF000000, 0xFFFFFFFF);
+    engine->Hand(Snapshot(layers, {0, 1000, 30, 1000}));
+    EXPECT_TRUE(test::WaitUntil([&] { return engine->Failed(); }));
+}
+
+// The runner's own account of motion: it moves while a step changes the value, and a
+// panel whose layers it cannot compose is left out rather than drawn wrong.
+TEST(FrameRunner, MovesUntilTheTargetAndLeavesOutWhatItCannotCompose) {
+    tframerunner runner;
+    tframesnapshot snapshot;
+    snapshot.panels.push_back({0, 0, Layers(0xFF000000, 0xFFFFFFFF), {0, 7, 2, 10}});
+    auto broken = std::make_shared<tframelayers>(*Layers(0xFF000000, 0xFFFFFFFF));
+    broken->glyphs = nullptr;
+    snapshot.panels.push_back({50, 0, broken, {0, 7, 2, 10}});
+    runner.Take(snapshot);
+    ASSERT_EQ(runner.pictures().size(), 1u);
+    struct : tframesink {
+        int puts = 0;
+        bool Put(int, int, const tframerect&, const tframepicture&) override {
+            return ++puts, true;
+        }
+        bool Flush() override { return true; }
+    } sink;
+    int frames = 0;
+    while (runner.Moving() && frames < 10) {
+        ASSERT_TRUE(runner.Tick(sink));
+        ++frames;
+    }
+    // 0, 3, 5, 6, 7: two steps a frame.
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(runner.pictures()[0].position(), 7);
+    EXPECT_EQ(sink.puts, 2);
+    ASSERT_TRUE(runner.Tick(sink));
+    EXPECT_EQ(sink.puts, 2) << "an unchanged frame puts nothing";
+}
+
+} // namespace
+} // namespace zimo

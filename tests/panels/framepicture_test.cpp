@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QGuiApplication>
+#include <array>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "frames/framepicture.h"
+#include "frames/ratemotion.h"
+#include "panels/gaugepanel.h"
+#include "tests/panels/panelfixture.h"
+
+namespace zimo::test {
+namespace {
+
+// The panel's picture as the engine's pixels: opaque, 0xAARRGGBB.
+std::vector<tpixel> PixelsOf(const tbitmapex& picture) {
+    std::vector<tpixel> pixels;
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        const std::uint8_t* row = picture.Bits() + picture.RowOffset(y);
+        for (int x = 0; x < picture.GetWidth(); ++x, row += 3) {
+            pixels.push_back(0xFF000000u | row[2] << 16 | row[1] << 8 | row[0]);
+        }
+    }
+    return pixels;
+}
+
+struct Look {
+    const char* name;
+    bool gauge;
+    tbevelingtype beveling;
+    bool maxautoadjust;
+    bool blink;
+    bool seethrough;
+    const char* title;
+};
+
+void PrintTo(const Look& look, std::ostream* os) {
+    *os << look.name;
+}
+
+// A panel dressed as a rate panel may be, on a wallpaper with some texture, at the
+// application's pixel ratio (also run at 2).
+class FramePicture : public testing::TestWithParam<Look> {
+protected:
+    void SetUp() override {
+        const double scale = qGuiApp->devicePixelRatio();
+        const int w = static_cast<int>(100 * scale);
+        const int h = static_cast<int>(250 * scale);
+        SetSize(owner.capture, w, h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                owner.capture.SetPixel(x, y, MakeColor(40 + x, 90 + y / 3, 160 + (x * y) % 64));
+            }
+        }
+        const Look& look = GetParam();
+        panel = std::make_unique<tgaugepanel>(&owner, "framepanel", test::Setup(folder));
+        panel->SetGaugeVisible(look.gauge);
+        panel->SetBeveling(look.beveling);
+        panel->SetMaxAutoAdjust(look.maxautoadjust);
+        panel->SetBlinkSignal(look.blink);
+        panel->SetTransparentBackground(look.seethrough);
+        panel->SetTitle(look.title);
+        panel->SetCenter("中");
+        panel->SetMax(1000);
+        panel->Loaded();
+    }
+
+    // The panel painted at that position with its rate text.
+    void Paint(int position) {
+        std::array<char, 32> buffer;
+        panel->SetPosition(position);
+        panel->SetValue(std::string(RateText(position, buffer)));
+        panel->Paint();
+    }
+
+    TempFolder folder;
+    SeeThroughOwner owner;
+    std::unique_ptr<tgaugepanel> panel;
+};
+
+// Every edge of the bar, the ends beyond it, a negative value and the longest: the
+// frame shows what the panel paints, pixel for pixel.
+TEST_P(FramePicture, ShowsWhatThePanelPaintsAtEveryPosition) {
+    std::vector<int> positions = {-5, 0, 1, 999999999, -2147483647 - 1};
+    for (int p = 2; p <= 1150; p += 3) {
+        positions.push_back(p);
+    }
+    std::unique_ptr<tframepicture> picture;
+    for (const int p : positions) {
+        const int max = panel->Max();
+        Paint(p);
+        const auto layers = panel->FrameLayers();
+        ASSERT_NE(layers, nullptr);
+        const tframemotion motion{p, p, 1, max};
+        if (picture == nullptr) {
+            picture = std::make_unique<tframepicture>(layers, motion);
+        } else {
+            picture->Take(layers, motion);
+        }
+        picture->Compose();
+        ASSERT_EQ(picture->pixels(), PixelsOf(panel->ComposeLayer())) << "at " << p;
+        ASSERT_EQ(picture->max(), panel->Max()) << "at " << p;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, FramePicture,
+    testing::Values(Look{"Plain", true, bldouble, false, false, true, "Received"},
+                    Look{"NoBar", false, bldouble, false, false, true, "Sent"},
+                    Look{"SingleFrame", true, blsingle, false, false, true, ""},
+                    Look{"NoFrame", true, blnone, false, false, false, "Sending"},
+                    Look{"AutoMaxBlinking", true, bldouble, true, true, true, "Receiving"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Moving one step changes only the value's digits and the bar's edge: only that part is
+// given to put, it holds every pixel that changed, and an unchanged frame gives nothing.
+TEST(FramePictureParts, TheChangedPartHoldsEveryChangeAndNoMore) {
+    TempFolder folder;
+    SeeThroughOwner owner;
+    tgaugepanel panel(&owner, "framepanel", test::Setup(folder));
+    panel.SetMax(1000);
+    panel.Loaded();
+    const auto layers = panel.FrameLayers();
+    ASSERT_NE(layers, nullptr);
+    tframepicture picture(layers, {400, 500, 1, 1000});
+    const tframerect all = picture.Compose();
+    EXPECT_EQ(all.width, layers->width);
+    EXPECT_EQ(all.height, layers->height);
+    const std::vector<tpixel> before = picture.pixels();
+    picture.Step();
+    EXPECT_EQ(picture.position(), 500);
+    const tframerect part = picture.Compose();
+    ASSERT_FALSE(part.Empty());
+    EXPECT_LT(part.width * part.height, layers->width * layers->height);
+    int left = layers->width, right = -1, top = layers->height, bottom = -1;
+    for (int y = 0; y < layers->height; ++y) {
+        for (int x = 0; x < layers->width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * layers->width + x;
+            if (picture.pixels()[i] != before[i]) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    EXPECT_EQ(part.x, left);
+    EXPECT_EQ(part.y, top);
+    EXPECT_EQ(part.width, right - left + 1);
+    EXPECT_EQ(part.height, bottom - top + 1);
+    EXPECT_FALSE(picture.Moving());
+    EXPECT_TRUE(picture.Compose().Empty());
+}
+
+// A value face that lays its texts out itself (a styled one), or a panel not built yet:
+// nothing for the engine, whose panels then paint as before.
+TEST(FramePictureParts, NoLayersWhereTheEngineCannotComposeThePanel) {
+    TempFolder folder;
+    SeeThroughOwner owner;
+    tgaugepanel panel(&owner, "framepanel", test::Setup(folder));
+    EXPECT_EQ(panel.FrameLayers(), nullptr);
+    panel.Loaded();
+    EXPECT_NE(panel.FrameLayers(), nullptr);
+    panel.SetValueFont({"Arial", 8, {true, false, false, false}});
+    EXPECT_EQ(panel.FrameLayers(), nullptr);
+}
+
+} // namespace
+} // namespace zimo::test
