@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "core/publishedwindow.h"
+#include "core/settingstable.h"
 #include "widgets/errorbox.h"
 #include "windows/application.h"
 #include "windows/keyboardsteps.h"
@@ -89,8 +90,10 @@ void tadvancedform::Loaded() {
     // X11 places windows in 16-bit coordinates.
     const int left = stored("left", defaultleft, -32768, 32767);
     const int top = stored("top", defaulttop, -32768, 32767);
-    const int width = stored("clientwidth", defaultclientwidth, kMinimumSize, work.width());
-    const int height = stored("clientheight", defaultclientheight, kMinimumSize, work.height());
+    const int width =
+        stored(SettingKey(Setting::clientwidth), defaultclientwidth, kMinimumSize, work.width());
+    const int height =
+        stored(SettingKey(Setting::clientheight), defaultclientheight, kMinimumSize, work.height());
     move(left, top);
     resize(width, height);
     KeepOnScreen();
@@ -157,8 +160,8 @@ void tadvancedform::WriteProfile() {
     const bool kept = broughtIn_ && pos() == broughtIn_->placed;
     windowprofile_->writeinteger("left", kept ? broughtIn_->stored.x() : x());
     windowprofile_->writeinteger("top", kept ? broughtIn_->stored.y() : y());
-    windowprofile_->writeinteger("clientwidth", width());
-    windowprofile_->writeinteger("clientheight", height());
+    windowprofile_->writeinteger(SettingKey(Setting::clientwidth), width());
+    windowprofile_->writeinteger(SettingKey(Setting::clientheight), height());
     windowprofile_->writebool("lockmove", lockmove_);
 }
 
