@@ -12,6 +12,7 @@
 #include "dialogs/versiondialog.h"
 #include "display/gaugepanel.h"
 #include "display/rassizepanel.h"
+#include "display/rateframes.h"
 #include "display/transparentprimaryform.h"
 #include "monitor/monitorcore.h"
 #include "platform/windowsystem.h"
@@ -54,6 +55,7 @@ public:
 
     MonitorCore& core() { return *core_; }
     tgaugepanel& panel(Panel p) { return *panels_.at(p); }
+    trateframes& rateframes() { return *rateframes_; }
     QMenu& mainpopupmenu() { return menu_; }
     // Refreshes the menu's checks and enabled items, as opening it does.
     void PopupRefresh();
@@ -78,6 +80,7 @@ public:
     void SetRateStepDivisor(int divisor) override;
     void AnimateRatePanels() override;
     bool RatePanelsAtTarget() const override;
+    bool RateFramesElsewhere() const override { return rateframes_->Driving(); }
     ClientSize WindowClientSize() const override;
     void SetWindowClientSize(ClientSize size) override;
     ClientSize StatusPanelSize() const override;
@@ -107,6 +110,7 @@ private:
     void BuildMenu();
     void WirePanels();
     void Run(const char* name); // a command run from code: only when enabled
+    void DriveRateFrames();
     trassizepanel& SendPanel() const;
     trassizepanel& ReceivePanel() const;
     void ToggleHidden();
@@ -122,6 +126,7 @@ private:
     trassizepanel* sendpanel_ = nullptr;    // the rate panels among them, found once: the
     trassizepanel* receivepanel_ = nullptr; // animation asks for them at every frame
     std::unique_ptr<MonitorCore> core_;
+    std::unique_ptr<trateframes> rateframes_; // goes before the panels and the core
     tversiondialog versiondialog_;
     tlogsortstate logsort_; // the bill log viewer's sort directions, kept between openings
     QMenu menu_;
