@@ -95,6 +95,7 @@ void trassizepanel::UpdateTexts() {
 
 void trassizepanel::SetFramesElsewhere(bool elsewhere) {
     elsewhere_ = elsewhere;
+    framelayers_ = nullptr; // only the paints elsewhere keep it up to date
     // Back from elsewhere, the steps not handed on yet are the panel's to take.
     for (; !elsewhere_ && paintedsteps_ > 0; --paintedsteps_) {
         Step();
@@ -107,7 +108,17 @@ void trassizepanel::TakeShown(int position, int max) {
     UpdateTexts();
 }
 
+std::shared_ptr<const tframelayers> trassizepanel::CachedFrameLayers() {
+    const tlayerskey key{title_, titlecolor_, valuecolor_, width(), height()};
+    if (framelayers_ == nullptr || !(key == framelayerskey_)) {
+        framelayers_ = FrameLayers();
+        framelayerskey_ = key;
+    }
+    return framelayers_;
+}
+
 void trassizepanel::RebuildLayers() {
+    framelayers_ = nullptr;
     tgaugepanel::RebuildLayers();
     if (OnFramesChanged) {
         OnFramesChanged();
@@ -116,7 +127,8 @@ void trassizepanel::RebuildLayers() {
 
 void trassizepanel::Paint() {
     if (elsewhere_ && !InPaintEvent()) {
-        ++paintedsteps_; // the step this paint takes is the frames' to take
+        framelayers_ = nullptr; // a setter's repaint: anything shown may have changed
+        ++paintedsteps_;        // the step this paint takes is the frames' to take
         UpdateTexts();
         if (OnFramesChanged) {
             OnFramesChanged();

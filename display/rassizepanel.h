@@ -52,6 +52,8 @@ public:
     void TakeShown(int position, int max);
     // The title, colours and value text for the reading and value as they stand.
     void UpdateTexts();
+    // FrameLayers, made again only when the texts, colours, size or layers changed.
+    std::shared_ptr<const tframelayers> CachedFrameLayers();
     // The steps the panel's own paints would have taken since the last call while its
     // frames were composed elsewhere.
     int TakePaintedSteps() { return std::exchange(paintedsteps_, 0); }
@@ -83,6 +85,17 @@ private:
     int stepdivisor_ = 1;
     bool elsewhere_ = false;
     int paintedsteps_ = 0;
+    // The layers last made, and what they were made of.
+    struct tlayerskey {
+        std::string title;
+        tcolor titlecolor = 0;
+        tcolor valuecolor = 0;
+        int width = 0;
+        int height = 0;
+        bool operator==(const tlayerskey&) const = default;
+    };
+    std::shared_ptr<const tframelayers> framelayers_;
+    tlayerskey framelayerskey_;
 };
 
 // rassendsizepanel: keeps its display mode in its profile ("displaymode", default 1).

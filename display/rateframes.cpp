@@ -15,8 +15,8 @@ namespace zimo {
 tframesnapshot::Panel RateFramePanel(trassizepanel& panel) {
     panel.UpdateTexts();
     const double scale = panel.devicePixelRatioF();
-    return {DevicePixels(panel.x(), scale), DevicePixels(panel.y(), scale), panel.FrameLayers(),
-            panel.FrameMotion(), panel.TakePaintedSteps()};
+    return {DevicePixels(panel.x(), scale), DevicePixels(panel.y(), scale),
+            panel.CachedFrameLayers(), panel.FrameMotion(), panel.TakePaintedSteps()};
 }
 
 trateframes::trateframes(std::array<trassizepanel*, 2> panels) : panels_(panels) {
