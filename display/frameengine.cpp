@@ -112,6 +112,15 @@ tframeengine::~tframeengine() {
 }
 
 void tframeengine::Hand(std::unique_ptr<const tframesnapshot> snapshot) {
+    if (!handed_ && snapshot != nullptr) {
+        // Until the engine takes its first snapshot its values are where that one starts
+        // them; its own reports come only after it took it.
+        for (std::size_t i = 0; i < snapshot->panels.size() && i < kReported; ++i) {
+            const tframemotion& m = snapshot->panels[i].motion;
+            shown_[i].store({m.position, m.max}, std::memory_order_release);
+        }
+        handed_ = true;
+    }
     delete slot_.exchange(snapshot.release(), std::memory_order_acq_rel);
     waker_->Wake();
 }

@@ -126,6 +126,7 @@ private:
     std::atomic<bool> resting_{true};
     std::atomic<std::uint64_t> frames_{0};
     std::array<std::atomic<tframeshown>, kReported> shown_{};
+    bool handed_ = false; // the user-interface thread's only
     std::function<void()> failed_handler_;
     std::thread thread_;
 };

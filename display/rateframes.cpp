@@ -70,7 +70,7 @@ void trateframes::Start() {
         panel->SetFramesElsewhere(true);
     }
     repaint_ = true;
-    Hand();
+    Hand(true);
 }
 
 void trateframes::Stop() {
@@ -127,12 +127,15 @@ void trateframes::Changed() {
     });
 }
 
-void trateframes::Hand() {
+void trateframes::Hand(bool first) {
     if (engine_ == nullptr) {
         return;
     }
-    // The panels' own values follow the engine's, for their texts and their next paint.
-    Sync();
+    // The panels' own values follow the engine's, for their texts and their next paint;
+    // a new engine's are the panels' own.
+    if (!first) {
+        Sync();
+    }
     auto snapshot = std::make_unique<tframesnapshot>();
     for (trassizepanel* panel : panels_) {
         snapshot->panels.push_back(RateFramePanel(*panel));

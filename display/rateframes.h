@@ -42,6 +42,8 @@ public:
     void Changed();
     // The panels take the values the engine shows now, for whoever reads their texts.
     void Sync();
+    // The interval of the engine's frames, in nanoseconds; 0 while it does not drive.
+    std::int64_t Interval() const { return engine_ != nullptr ? intervalns_ : 0; }
     // The engine's frames so far; 0 while it does not drive.
     std::uint64_t Frames() const;
 
@@ -50,7 +52,7 @@ protected:
 
 private:
     void Start();
-    void Hand();
+    void Hand(bool first = false);
     void Failed();
 
     std::array<trassizepanel*, 2> panels_;

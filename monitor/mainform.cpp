@@ -168,6 +168,14 @@ void Tmainform::SetStatusTitleColor(std::uint32_t color) {
     panels_.at(Panel::status)->SetTitleColor(static_cast<tcolor>(color));
 }
 
+// The engine starts again at the new interval, from where it left the values.
+void Tmainform::RateFrameIntervalChanged() {
+    if (rateframes_->Driving()) {
+        rateframes_->Stop();
+        DriveRateFrames();
+    }
+}
+
 void Tmainform::SetRateReading(Panel p, const RateReading& reading) {
     (p == Panel::rassendsize ? SendPanel() : ReceivePanel()).SetReading(reading);
     rateframes_->Changed();

@@ -81,6 +81,7 @@ public:
     void AnimateRatePanels() override;
     bool RatePanelsAtTarget() const override;
     bool RateFramesElsewhere() const override { return rateframes_->Driving(); }
+    void RateFrameIntervalChanged() override;
     ClientSize WindowClientSize() const override;
     void SetWindowClientSize(ClientSize size) override;
     ClientSize StatusPanelSize() const override;

@@ -171,6 +171,7 @@ void MonitorCore::SetPanelTimerInterval(int milliseconds) {
     CountRestingPanelTicks(platform_.clock.MonotonicMilliseconds()); // at their old interval
     settings_.panelcontroltimerinterval = std::max(1, milliseconds);
     panelcontroltimer_.setInterval(settings_.panelcontroltimerinterval);
+    view_.RateFrameIntervalChanged();
 }
 
 void MonitorCore::SetSetting(Setting id, int value) {

@@ -54,6 +54,8 @@ public:
     // The rate panels' frames run elsewhere, on a timer of their own: the panel timer
     // need not animate them.
     virtual bool RateFramesElsewhere() const { return false; }
+    // The panel timer's interval changed: frames that run elsewhere follow it.
+    virtual void RateFrameIntervalChanged() {}
 
     virtual ClientSize WindowClientSize() const = 0;
     virtual void SetWindowClientSize(ClientSize size) = 0;

@@ -243,6 +243,18 @@ TEST(FrameEngine, StopsWhenAPutFails) {
     EXPECT_TRUE(test::WaitUntil([&] { return engine->Failed(); }));
 }
 
+// Read at once after the first snapshot, before the engine took it, the values shown are
+// where that snapshot starts them.
+TEST(FrameEngine, ShowsTheFirstSnapshotsValuesBeforeItsFirstFrame) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run scripts/test.sh)";
+    Window window;
+    auto engine = tframeengine::Start(nullptr, window.id, kInterval);
+    ASSERT_NE(engine, nullptr);
+    engine->Hand(Snapshot(Layers(0xFF000000, 0xFFFFFFFF), {500, 500, 1, 900}));
+    EXPECT_EQ(engine->Shown(0).position, 500);
+    EXPECT_EQ(engine->Shown(0).max, 900);
+}
+
 // Whoever started the engine hears of the failure from the frame thread, once.
 TEST(FrameEngine, SaysWhenItStops) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run scripts/test.sh)";

@@ -213,6 +213,11 @@ TEST_F(MainformTest, TheFrameEngineDrivesTheRatePanelsWhileConnected) {
                engine == OnScreen(receive);
     })) << "the engine's frames settle";
 
+    EXPECT_EQ(form->rateframes().Interval(), 33'000'000);
+    form->core().SetSetting(Setting::panelcontroltimerinterval, 50);
+    EXPECT_EQ(form->rateframes().Interval(), 50'000'000) << "the frames follow the panel timer";
+    EXPECT_EQ(receive.Position(), 4321);
+
     form->rateframes().Stop();
     EXPECT_FALSE(form->rateframes().Driving());
     EXPECT_TRUE(form->core().panelcontroltimer().isActive()) << "the panel timer takes over";
