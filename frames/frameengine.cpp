@@ -30,24 +30,36 @@ private:
 
 void tframerunner::Take(const tframesnapshot& snapshot) {
     std::size_t n = 0;
-    for (const tframesnapshot::Panel& panel : snapshot.panels) {
+    for (std::size_t i = 0; i < snapshot.panels.size(); ++i) {
+        const tframesnapshot::Panel& panel = snapshot.panels[i];
         if (panel.layers == nullptr || !panel.layers->Usable()) {
             continue; // not one the engine can draw: it shows nothing there
         }
         if (n < pictures_.size()) {
-            pictures_[n].Take(panel.layers, panel.motion);
-            if (places_[n].x != panel.x || places_[n].y != panel.y) {
+            tframemotion motion = panel.motion;
+            if (sources_[n] == i) {
+                for (int step = 0; step < panel.paintedsteps; ++step) {
+                    pictures_[n].PaintedStep();
+                }
+                motion.position = pictures_[n].position();
+                motion.max = pictures_[n].max();
+            }
+            pictures_[n].Take(panel.layers, motion);
+            if (snapshot.repaint || places_[n].x != panel.x || places_[n].y != panel.y) {
                 pictures_[n].Forget();
             }
             places_[n] = {panel.x, panel.y};
+            sources_[n] = i;
         } else {
             pictures_.emplace_back(panel.layers, panel.motion);
             places_.push_back({panel.x, panel.y});
+            sources_.push_back(i);
         }
         ++n;
     }
     pictures_.erase(pictures_.begin() + static_cast<std::ptrdiff_t>(n), pictures_.end());
     places_.resize(n);
+    sources_.resize(n);
 }
 
 bool tframerunner::Tick(tframesink& sink) {
@@ -75,20 +87,22 @@ bool tframerunner::Moving() const {
 }
 
 std::unique_ptr<tframeengine> tframeengine::Start(const char* display, std::uint32_t window,
-                                                  std::int64_t intervalns) {
+                                                  std::int64_t intervalns,
+                                                  std::function<void()> failed) {
     auto surface = XcbFrameSurface::Open(display, window);
     auto waker = FrameWaker::Create();
     if (surface == nullptr || waker == nullptr || intervalns <= 0) {
         return nullptr;
     }
     return std::unique_ptr<tframeengine>(
-        new tframeengine(std::move(surface), std::move(waker), intervalns));
+        new tframeengine(std::move(surface), std::move(waker), intervalns, std::move(failed)));
 }
 
 tframeengine::tframeengine(std::unique_ptr<XcbFrameSurface> surface,
-                           std::unique_ptr<FrameWaker> waker, std::int64_t intervalns)
+                           std::unique_ptr<FrameWaker> waker, std::int64_t intervalns,
+                           std::function<void()> failed)
     : surface_(std::move(surface)), waker_(std::move(waker)), intervalns_(intervalns),
-      thread_([this] { Run(); }) {}
+      failed_handler_(std::move(failed)), thread_([this] { Run(); }) {}
 
 tframeengine::~tframeengine() {
     stop_.store(true, std::memory_order_release);
@@ -98,6 +112,15 @@ tframeengine::~tframeengine() {
 }
 
 void tframeengine::Hand(std::unique_ptr<const tframesnapshot> snapshot) {
+    if (!handed_ && snapshot != nullptr) {
+        // Until the engine takes its first snapshot its values are where that one starts
+        // them; its own reports come only after it took it.
+        for (std::size_t i = 0; i < snapshot->panels.size() && i < kReported; ++i) {
+            const tframemotion& m = snapshot->panels[i].motion;
+            shown_[i].store({m.position, m.max}, std::memory_order_release);
+        }
+        handed_ = true;
+    }
     delete slot_.exchange(snapshot.release(), std::memory_order_acq_rel);
     waker_->Wake();
 }
@@ -119,12 +142,13 @@ void tframeengine::Run() {
                     slot_.exchange(nullptr, std::memory_order_acq_rel)};
                 s != nullptr) {
                 runner.Take(*s);
+                Report(runner);
                 std::size_t largest = 0;
                 for (const tframepicture& p : runner.pictures()) {
                     largest = std::max(largest, p.pixels().size());
                 }
                 if (!surface_->Reserve(largest)) {
-                    failed_.store(true, std::memory_order_release);
+                    Fail();
                     return;
                 }
                 // New values show at once; the timer carries on from there.
@@ -134,8 +158,10 @@ void tframeengine::Run() {
         if (!frame) {
             continue;
         }
-        if (!runner.Tick(sink)) {
-            failed_.store(true, std::memory_order_release);
+        const bool put = runner.Tick(sink);
+        Report(runner);
+        if (!put) {
+            Fail();
             return;
         }
         const bool moving = runner.Moving();
@@ -146,6 +172,22 @@ void tframeengine::Run() {
         // Before the count: whoever sees this frame counted sees whether it rests after it.
         resting_.store(!moving, std::memory_order_release);
         frames_.fetch_add(1, std::memory_order_acq_rel);
+    }
+}
+
+void tframeengine::Report(const tframerunner& runner) {
+    for (std::size_t i = 0; i < runner.pictures().size(); ++i) {
+        if (const std::size_t panel = runner.sources()[i]; panel < kReported) {
+            const tframepicture& p = runner.pictures()[i];
+            shown_[panel].store({p.position(), p.max()}, std::memory_order_release);
+        }
+    }
+}
+
+void tframeengine::Fail() {
+    failed_.store(true, std::memory_order_release);
+    if (failed_handler_) {
+        failed_handler_();
     }
 }
 

@@ -80,15 +80,25 @@ bool tframepicture::Moving() const {
     return StepTowards(motion_.position, motion_.target, motion_.stepdivisor) != motion_.position;
 }
 
-tframerect tframepicture::Compose() {
+void tframepicture::PaintedStep() {
+    Step();
+    ApplyMaxRules();
+}
+
+// The panel's rules for its maximum, as at each of its paints.
+void tframepicture::ApplyMaxRules() {
     const tframelayers& l = *layers_;
-    // The panel's rules for its maximum, as at each of its paints.
     if (l.maxautoadjust && motion_.position > motion_.max) {
         motion_.max = motion_.position;
     }
     if (l.maxautofix && motion_.max * 0.1 > motion_.position) {
         motion_.max = motion_.position;
     }
+}
+
+tframerect tframepicture::Compose() {
+    const tframelayers& l = *layers_;
+    ApplyMaxRules();
     if (!fresh_ && composedposition_ == motion_.position && composedmax_ == motion_.max) {
         return {};
     }

@@ -103,6 +103,8 @@ public:
     void Forget() { shownknown_ = false; }
     // One animation step of the value towards its target.
     void Step();
+    // A step as the panel's own paint takes it: its maximum follows as at a compose.
+    void PaintedStep();
     // The value still moves.
     bool Moving() const;
     // Composes the frame when anything shown changed; the part that differs from what was
@@ -115,6 +117,7 @@ public:
     const std::vector<tpixel>& pixels() const { return pixels_; }
 
 private:
+    void ApplyMaxRules();
     void ComposeBar(int bars);
     void ComposeValue(int position);
     tframerect Differs();

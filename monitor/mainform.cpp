@@ -55,6 +55,8 @@ Tmainform::Tmainform(MainformSetup setup)
         p->Loaded();
     }
     core_ = std::make_unique<MonitorCore>(setup_.platform, *this);
+    rateframes_ = std::make_unique<trateframes>(std::array{sendpanel_, receivepanel_});
+    rateframes_->OnStopped = [this] { core_->RateFramesReturned(); };
     core_->saverequested = [this] { saveprofile(); };
     core_->settingssaverequested = [this] {
         core_->SaveSettings(windowprofile());
@@ -122,6 +124,9 @@ void Tmainform::SetPanelTitle(Panel p, const std::string& t) {
     panels_.at(p)->SetTitle(t);
 }
 std::string Tmainform::PanelValue(Panel p) const {
+    if (p == Panel::rassendsize || p == Panel::rasreceivesize) {
+        rateframes_->Sync();
+    }
     return panels_.at(p)->Value();
 }
 void Tmainform::SetPanelValue(Panel p, const std::string& v) {
@@ -139,6 +144,20 @@ bool Tmainform::PanelVisible(Panel p) const {
 void Tmainform::SetPanelVisible(Panel p, bool visible) {
     panels_.at(p)->setVisible(visible);
     ResizeHandling();
+    if (p == Panel::rassendsize || p == Panel::rasreceivesize) {
+        DriveRateFrames();
+    }
+}
+
+// The frame engine drives the rate panels while both show and it can serve the window;
+// otherwise they paint themselves.
+void Tmainform::DriveRateFrames() {
+    if (PanelVisible(Panel::rassendsize) && PanelVisible(Panel::rasreceivesize)) {
+        const std::int64_t interval = std::max(1, core_->settings().panelcontroltimerinterval);
+        rateframes_->Drive(interval * 1'000'000);
+    } else {
+        rateframes_->Stop();
+    }
 }
 
 std::uint32_t Tmainform::StatusTitleColor() const {
@@ -149,21 +168,35 @@ void Tmainform::SetStatusTitleColor(std::uint32_t color) {
     panels_.at(Panel::status)->SetTitleColor(static_cast<tcolor>(color));
 }
 
+// The engine starts again at the new interval, from where it left the values.
+void Tmainform::RateFrameIntervalChanged() {
+    if (rateframes_->Driving()) {
+        rateframes_->Stop();
+        DriveRateFrames();
+    }
+}
+
 void Tmainform::SetRateReading(Panel p, const RateReading& reading) {
     (p == Panel::rassendsize ? SendPanel() : ReceivePanel()).SetReading(reading);
+    rateframes_->Changed();
 }
 
 void Tmainform::SetRateStepDivisor(int divisor) {
     ReceivePanel().setstepdivisor(divisor);
     SendPanel().setstepdivisor(divisor);
+    rateframes_->Changed();
 }
 
 void Tmainform::AnimateRatePanels() {
+    if (rateframes_->Driving()) {
+        return; // the engine steps them
+    }
     SendPanel().Animate();
     ReceivePanel().Animate();
 }
 
 bool Tmainform::RatePanelsAtTarget() const {
+    rateframes_->Sync();
     return SendPanel().AtTarget() && ReceivePanel().AtTarget();
 }
 

@@ -13,6 +13,7 @@
 #include "monitor/monitorcore.h"
 #include "panels/gaugepanel.h"
 #include "panels/rassizepanel.h"
+#include "panels/rateframes.h"
 #include "platform/windowsystem.h"
 #include "windows/transparentprimaryform.h"
 
@@ -54,6 +55,7 @@ public:
 
     MonitorCore& core() { return *core_; }
     tgaugepanel& panel(Panel p) { return *panels_.at(p); }
+    trateframes& rateframes() { return *rateframes_; }
     QMenu& mainpopupmenu() { return menu_; }
     // Refreshes the menu's checks and enabled items, as opening it does.
     void PopupRefresh();
@@ -78,6 +80,8 @@ public:
     void SetRateStepDivisor(int divisor) override;
     void AnimateRatePanels() override;
     bool RatePanelsAtTarget() const override;
+    bool RateFramesElsewhere() const override { return rateframes_->Driving(); }
+    void RateFrameIntervalChanged() override;
     ClientSize WindowClientSize() const override;
     void SetWindowClientSize(ClientSize size) override;
     ClientSize StatusPanelSize() const override;
@@ -107,6 +111,7 @@ private:
     void BuildMenu();
     void WirePanels();
     void Run(const char* name); // a command run from code: only when enabled
+    void DriveRateFrames();
     trassizepanel& SendPanel() const;
     trassizepanel& ReceivePanel() const;
     void ToggleHidden();
@@ -122,6 +127,7 @@ private:
     trassizepanel* sendpanel_ = nullptr;    // the rate panels among them, found once: the
     trassizepanel* receivepanel_ = nullptr; // animation asks for them at every frame
     std::unique_ptr<MonitorCore> core_;
+    std::unique_ptr<trateframes> rateframes_; // goes before the panels and the core
     tversiondialog versiondialog_;
     tlogsortstate logsort_; // the bill log viewer's sort directions, kept between openings
     QMenu menu_;

@@ -171,6 +171,7 @@ void MonitorCore::SetPanelTimerInterval(int milliseconds) {
     CountRestingPanelTicks(platform_.clock.MonotonicMilliseconds()); // at their old interval
     settings_.panelcontroltimerinterval = std::max(1, milliseconds);
     panelcontroltimer_.setInterval(settings_.panelcontroltimerinterval);
+    view_.RateFrameIntervalChanged();
 }
 
 void MonitorCore::SetSetting(Setting id, int value) {
@@ -470,11 +471,13 @@ bool MonitorCore::RatePanelsResting() const {
 }
 
 // Nothing for the panel timer to do while no rate panel shows and neither one moves or
-// samples: it stops, so the closed monitor wakes only once a second. The ticks it would
-// have run still count, so the rate steps stay divided as before.
+// samples, or while their frames run elsewhere (the connected tick then samples): it
+// stops, so the monitor wakes only once a second. The ticks it would have run still
+// count, so the rate steps stay divided as before.
 void MonitorCore::RestPanelTimer() {
-    if (linestate != LineClosed || view_.PanelVisible(Panel::rassendsize) ||
-        view_.PanelVisible(Panel::rasreceivesize) || !RatePanelsResting()) {
+    if (!view_.RateFramesElsewhere() &&
+        (linestate != LineClosed || view_.PanelVisible(Panel::rassendsize) ||
+         view_.PanelVisible(Panel::rasreceivesize) || !RatePanelsResting())) {
         return;
     }
     panelcontroltimer_.stop();

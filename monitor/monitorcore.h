@@ -88,6 +88,8 @@ public:
     void SystemTick();
     void ConnectedTick();
     void PanelTick();
+    // The rate panels' frames no longer run elsewhere: the panel timer animates again.
+    void RateFramesReturned() { WakePanelTimer(); }
     void MonthlyCheck(const ClockReading& now);
 
     bool PlaySoundList(const std::string& list);

@@ -51,6 +51,11 @@ public:
     virtual void AnimateRatePanels() = 0;
     // Both rate panels show the rate last handed to them: animating changes nothing.
     virtual bool RatePanelsAtTarget() const = 0;
+    // The rate panels' frames run elsewhere, on a timer of their own: the panel timer
+    // need not animate them.
+    virtual bool RateFramesElsewhere() const { return false; }
+    // The panel timer's interval changed: frames that run elsewhere follow it.
+    virtual void RateFrameIntervalChanged() {}
 
     virtual ClientSize WindowClientSize() const = 0;
     virtual void SetWindowClientSize(ClientSize size) = 0;

@@ -79,12 +79,10 @@ std::string trassizepanel::AmountText() const {
     }
 }
 
-void trassizepanel::Paint() {
+void trassizepanel::UpdateTexts() {
     const bool active = reading_.lastintervalbytes > 0 && IsLoaded();
     // A panel 30 pixels high has two rows of text: the amount takes the title's row.
     const std::string amount = AmountText();
-    const int before = position_;
-    Step();
     Show(title_, !amount.empty() ? amount : active ? activetitle_ : idletitle_);
     Show(titlecolor_, active ? 255 : AssignedTitleColor());
     Show(valuecolor_, active ? 255 : AssignedValueColor());
@@ -93,6 +91,55 @@ void trassizepanel::Paint() {
         value_.assign(rate);
         dirty_ = true;
     }
+}
+
+void trassizepanel::SetFramesElsewhere(bool elsewhere) {
+    elsewhere_ = elsewhere;
+    framelayers_ = nullptr; // only the paints elsewhere keep it up to date
+    // Back from elsewhere, the steps not handed on yet are the panel's to take.
+    for (; !elsewhere_ && paintedsteps_ > 0; --paintedsteps_) {
+        Step();
+    }
+}
+
+void trassizepanel::TakeShown(int position, int max) {
+    Show(position_, position);
+    Show(max_, max);
+    UpdateTexts();
+}
+
+std::shared_ptr<const tframelayers> trassizepanel::CachedFrameLayers() {
+    const tlayerskey key{title_, titlecolor_, valuecolor_, width(), height()};
+    if (framelayers_ == nullptr || !(key == framelayerskey_)) {
+        framelayers_ = FrameLayers();
+        framelayerskey_ = key;
+    }
+    return framelayers_;
+}
+
+void trassizepanel::RebuildLayers() {
+    framelayers_ = nullptr;
+    tgaugepanel::RebuildLayers();
+    if (OnFramesChanged) {
+        OnFramesChanged();
+    }
+}
+
+void trassizepanel::Paint() {
+    if (elsewhere_ && !InPaintEvent()) {
+        framelayers_ = nullptr; // a setter's repaint: anything shown may have changed
+        ++paintedsteps_;        // the step this paint takes is the frames' to take
+        UpdateTexts();
+        if (OnFramesChanged) {
+            OnFramesChanged();
+        }
+        return;
+    }
+    const int before = position_;
+    if (!elsewhere_) {
+        Step();
+    }
+    UpdateTexts();
     dirty_ = dirty_ || position_ != before;
     // The animation calls this 60 times a second; an unchanged picture is not sent again.
     if (dirty_ || InPaintEvent()) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "core/ratemeter.h"
 #include "panels/gaugepanel.h"
@@ -23,6 +25,7 @@ public:
     ~trassizepanel() override = default;
 
     void Paint() override;
+    void RebuildLayers() override;
     // Two steps towards the rate last handed: a function of the panel's own state.
     void Animate() override;
 
@@ -37,6 +40,23 @@ public:
     tframemotion FrameMotion() const {
         return {position_, reading_.averagerate, stepdivisor_, Max()};
     }
+
+    // While the panel's frames are composed elsewhere, the panel neither steps its value
+    // nor draws but in a paint event; what would have changed its picture runs
+    // OnFramesChanged instead.
+    void SetFramesElsewhere(bool elsewhere);
+    bool FramesElsewhere() const { return elsewhere_; }
+    std::function<void()> OnFramesChanged;
+    // The value where the frames shown elsewhere left it, with the texts that follow it;
+    // drawn at the next paint.
+    void TakeShown(int position, int max);
+    // The title, colours and value text for the reading and value as they stand.
+    void UpdateTexts();
+    // FrameLayers, made again only when the texts, colours, size or layers changed.
+    std::shared_ptr<const tframelayers> CachedFrameLayers();
+    // The steps the panel's own paints would have taken since the last call while its
+    // frames were composed elsewhere.
+    int TakePaintedSteps() { return std::exchange(paintedsteps_, 0); }
 
     // The value is the rate in every mode; a stored value beyond the named ones shows
     // like Title.
@@ -63,6 +83,19 @@ private:
     const char* idletitle_;
     RateReading reading_;
     int stepdivisor_ = 1;
+    bool elsewhere_ = false;
+    int paintedsteps_ = 0;
+    // The layers last made, and what they were made of.
+    struct tlayerskey {
+        std::string title;
+        tcolor titlecolor = 0;
+        tcolor valuecolor = 0;
+        int width = 0;
+        int height = 0;
+        bool operator==(const tlayerskey&) const = default;
+    };
+    std::shared_ptr<const tframelayers> framelayers_;
+    tlayerskey framelayerskey_;
 };
 
 // rassendsizepanel: keeps its display mode in its profile ("displaymode", default 1).

@@ -29,6 +29,10 @@ void SetDialogFrame(QWidget& window, bool closable, bool sizable);
 // for a moment at most.
 QMargins RequestFrameExtents(QWidget& window);
 
+// Waits until the X server has handled every request the toolkit sent so far, so that
+// what another connection sends next lands over it. Nothing without an X11 connection.
+void SyncToolkitRequests();
+
 // The desktop services over Qt's own X11 connection. Needs a QGuiApplication on the
 // xcb platform; Create gives nothing on any other.
 class X11DesktopServices final : public DesktopServices, public QAbstractNativeEventFilter {

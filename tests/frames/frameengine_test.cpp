@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -177,6 +178,8 @@ TEST(FrameEngine, PutsEachFrameAndRestsUntilTheNextValues) {
     engine->Hand(Snapshot(layers, second));
     ASSERT_TRUE(test::WaitUntil([&] { return engine->Frames() > frames && engine->Resting(); }));
     EXPECT_EQ(window.Pixels(0xFFFFFF), Opaque(RestingPicture(layers, second)));
+    EXPECT_EQ(engine->Shown(0).position, 321) << "the value its last frame showed";
+    EXPECT_EQ(engine->Shown(0).max, 400);
     EXPECT_FALSE(engine->Failed());
 }
 
@@ -240,6 +243,32 @@ TEST(FrameEngine, StopsWhenAPutFails) {
     EXPECT_TRUE(test::WaitUntil([&] { return engine->Failed(); }));
 }
 
+// Read at once after the first snapshot, before the engine took it, the values shown are
+// where that snapshot starts them.
+TEST(FrameEngine, ShowsTheFirstSnapshotsValuesBeforeItsFirstFrame) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run scripts/test.sh)";
+    Window window;
+    auto engine = tframeengine::Start(nullptr, window.id, kInterval);
+    ASSERT_NE(engine, nullptr);
+    engine->Hand(Snapshot(Layers(0xFF000000, 0xFFFFFFFF), {500, 500, 1, 900}));
+    EXPECT_EQ(engine->Shown(0).position, 500);
+    EXPECT_EQ(engine->Shown(0).max, 900);
+}
+
+// Whoever started the engine hears of the failure from the frame thread, once.
+TEST(FrameEngine, SaysWhenItStops) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run scripts/test.sh)";
+    Window window;
+    std::atomic<int> told{0};
+    auto engine = tframeengine::Start(nullptr, window.id, kInterval, [&] { ++told; });
+    ASSERT_NE(engine, nullptr);
+    window.Destroy();
+    engine->Hand(Snapshot(Layers(0xFF000000, 0xFFFFFFFF), {0, 1000, 30, 1000}));
+    ASSERT_TRUE(test::WaitUntil([&] { return told.load() > 0; }));
+    engine.reset();
+    EXPECT_EQ(told.load(), 1);
+}
+
 // The runner's own account of motion: it moves while a step changes the value, and a
 // panel whose layers it cannot compose is left out rather than drawn wrong.
 TEST(FrameRunner, MovesUntilTheTargetAndLeavesOutWhatItCannotCompose) {
@@ -269,6 +298,54 @@ TEST(FrameRunner, MovesUntilTheTargetAndLeavesOutWhatItCannotCompose) {
     EXPECT_EQ(sink.puts, 2);
     ASSERT_TRUE(runner.Tick(sink));
     EXPECT_EQ(sink.puts, 2) << "an unchanged frame puts nothing";
+}
+
+// A snapshot for a panel the runner shows already brings new targets and layers but not
+// its value: the frames carry on from where they stand, and a repaint puts them whole.
+TEST(FrameRunner, APanelShownKeepsItsValueAndARepaintPutsItWhole) {
+    struct : tframesink {
+        std::vector<tframerect> parts;
+        bool Put(int, int, const tframerect& part, const tframepicture&) override {
+            parts.push_back(part);
+            return true;
+        }
+        bool Flush() override { return true; }
+    } sink;
+    tframerunner runner;
+    tframesnapshot snapshot;
+    snapshot.panels.push_back({0, 0, Layers(0xFF000000, 0xFFFFFFFF), {0, 300, 1, 400}});
+    runner.Take(snapshot);
+    ASSERT_TRUE(runner.Tick(sink));
+    ASSERT_EQ(runner.pictures()[0].position(), 300);
+
+    // What the snapshot says of the value is stale: the runner's own stands.
+    snapshot.panels[0].motion = {0, 200, 1, 100};
+    runner.Take(snapshot);
+    EXPECT_EQ(runner.pictures()[0].position(), 300);
+    EXPECT_EQ(runner.pictures()[0].max(), 400);
+    sink.parts.clear();
+    ASSERT_TRUE(runner.Tick(sink));
+    EXPECT_EQ(runner.pictures()[0].position(), 200);
+    ASSERT_EQ(sink.parts.size(), 1u);
+    EXPECT_LT(sink.parts[0].width * sink.parts[0].height, kWidth * kHeight) << "what changed";
+
+    // Nothing moves, but the screen lost the picture.
+    snapshot.repaint = true;
+    runner.Take(snapshot);
+    sink.parts.clear();
+    ASSERT_TRUE(runner.Tick(sink));
+    ASSERT_EQ(sink.parts.size(), 1u);
+    EXPECT_EQ(sink.parts[0].width * sink.parts[0].height, kWidth * kHeight);
+
+    // The first panel left out: the one now in its slot starts from its own value.
+    auto broken = std::make_shared<tframelayers>(*Layers(0xFF000000, 0xFFFFFFFF));
+    broken->glyphs = nullptr;
+    snapshot.repaint = false;
+    snapshot.panels[0].layers = broken;
+    snapshot.panels.push_back({0, 20, Layers(0xFF000000, 0xFFFFFFFF), {50, 50, 1, 100}});
+    runner.Take(snapshot);
+    ASSERT_EQ(runner.pictures().size(), 1u);
+    EXPECT_EQ(runner.pictures()[0].position(), 50);
 }
 
 } // namespace

@@ -166,6 +166,68 @@ TEST_F(MainformTest, ConnectingShowsTheRatePanelsAndGrowsTheWindow) {
     EXPECT_EQ(ShownPanels().size(), 5u);
 }
 
+// What the window shows at a panel's place, read back from the server.
+QImage OnScreen(const QWidget& panel) {
+    xcb_connection_t* c =
+        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const QRect at = panel.geometry();
+    QImage picture;
+    auto* image = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                      static_cast<xcb_window_t>(panel.window()->winId()),
+                      static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()),
+                      static_cast<uint16_t>(at.width()), static_cast<uint16_t>(at.height()), ~0u),
+        nullptr);
+    if (image != nullptr && xcb_get_image_data_length(image) == at.width() * at.height() * 4) {
+        picture = QImage(xcb_get_image_data(image), at.width(), at.height(), at.width() * 4,
+                         QImage::Format_RGB32)
+                      .copy();
+    }
+    std::free(image);
+    return picture;
+}
+
+// Connected, the frame engine drives the rate panels: the panel timer rests, the values
+// move without it, and the frames shown are the pictures the panels paint themselves
+// when the engine hands them back.
+TEST_F(MainformTest, TheFrameEngineDrivesTheRatePanelsWhileConnected) {
+    AddService();
+    Open();
+    form->core().ConnectCommand();
+    ASSERT_TRUE(WaitFor([this] { return form->core().linestate == LineConnected; }));
+    ASSERT_TRUE(WaitFor([this] { return form->rateframes().Driving(); }));
+    ASSERT_TRUE(WaitFor([this] { return !form->core().panelcontroltimer().isActive(); }))
+        << "the panel timer rests while the engine drives";
+    form->SetRateReading(Panel::rasreceivesize, {4321, 4321, 4321});
+    ASSERT_TRUE(
+        WaitFor([this] { return form->PanelValue(Panel::rasreceivesize) == "4,321B/sec"; }));
+    EXPECT_FALSE(form->core().panelcontroltimer().isActive());
+    tgaugepanel& receive = form->panel(Panel::rasreceivesize);
+    QImage engine;
+    ASSERT_TRUE(WaitFor([&] {
+        engine = OnScreen(receive);
+        const std::uint64_t frames = form->rateframes().Frames();
+        Drain();
+        return !engine.isNull() && frames == form->rateframes().Frames() &&
+               engine == OnScreen(receive);
+    })) << "the engine's frames settle";
+
+    EXPECT_EQ(form->rateframes().Interval(), 33'000'000);
+    form->core().SetSetting(Setting::panelcontroltimerinterval, 50);
+    EXPECT_EQ(form->rateframes().Interval(), 50'000'000) << "the frames follow the panel timer";
+    EXPECT_EQ(receive.Position(), 4321);
+
+    form->rateframes().Stop();
+    EXPECT_FALSE(form->rateframes().Driving());
+    EXPECT_TRUE(form->core().panelcontroltimer().isActive()) << "the panel timer takes over";
+    EXPECT_EQ(receive.Position(), 4321) << "from where the engine left the value";
+    form->panel(Panel::rasreceivesize).repaint();
+    Drain();
+    EXPECT_EQ(OnScreen(receive), engine) << "the panel paints what the engine showed";
+    form->core().DisconnectCommand();
+}
+
 TEST_F(MainformTest, StackedProfileStartsAtTheDefaultStackedSize) {
     MakeFolders(Folder());
     {

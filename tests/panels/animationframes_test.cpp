@@ -15,6 +15,7 @@
 #include "frames/frameengine.h"
 #include "panels/mainpanels.h"
 #include "panels/rassizepanel.h"
+#include "panels/rateframes.h"
 #include "tests/panels/panelfixture.h"
 #include "testsupport/manualclock.h"
 #include "testsupport/scenecounters.h"
@@ -196,10 +197,17 @@ public:
     trassizepanel& Rate(int i) const { return static_cast<trassizepanel&>(*panels[1 + i]); }
 
     // Frame f of the scene, then the checksum of what all three panels show; with an
-    // engine, what it shows for the rate panels, handed their layers and motion.
+    // engine, what it shows for the rate panels, driven as the monitor drives it: the
+    // panels' frames elsewhere, a snapshot whenever their values or texts change.
     std::uint32_t Frame(int f, tframerunner* engine = nullptr) {
         const int second = f / 30;
         const int tick = f % 30;
+        if (engine != nullptr && f == 0) {
+            for (int i = 0; i < 2; ++i) {
+                Rate(i).SetFramesElsewhere(true);
+            }
+        }
+        bool changed = tick == 0 || f == 0;
         if (tick == 0) {
             Second(second);
         }
@@ -209,16 +217,14 @@ public:
         counters.sent += rates[second % 12] / 150;
         // The monitor's panel tick: a meter's due sample goes to its panel before the step.
         const std::int64_t now = clock.MonotonicSeconds();
-        tframesnapshot snapshot;
         for (int i = 0; i < 2; ++i) {
             if (meters[i].Poll(now)) {
                 Rate(i).SetReading(meters[i].Reading());
+                changed = true;
             }
-            const int before = Rate(i).Position();
-            Rate(i).Animate();
-            tframemotion motion = Rate(i).FrameMotion();
-            motion.position = before;
-            snapshot.panels.push_back({0, 0, Rate(i).FrameLayers(), motion});
+            if (engine == nullptr) {
+                Rate(i).Animate();
+            }
         }
         std::uint32_t h = 2166136261u;
         if (engine == nullptr) {
@@ -227,7 +233,14 @@ public:
             }
             return h;
         }
-        engine->Take(snapshot);
+        if (changed) {
+            tframesnapshot snapshot;
+            for (int i = 0; i < 2; ++i) {
+                snapshot.panels.push_back(RateFramePanel(Rate(i)));
+                snapshot.panels.back().x = snapshot.panels.back().y = 0;
+            }
+            engine->Take(snapshot);
+        }
         AnyScreen screen;
         engine->Tick(screen);
         h = Checksum(panels[0]->ComposeLayer(), h);

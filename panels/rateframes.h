@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "frames/frameengine.h"
+
+namespace zimo {
+
+class trassizepanel;
+
+// What the frame engine is handed of a rate panel: its texts brought up to date, its
+// layers (nullptr when it has none the engine can compose), its place in its window and
+// its motion, with the steps its own paints took meanwhile.
+tframesnapshot::Panel RateFramePanel(trassizepanel& panel);
+
+// The rate panels' frames from the frame engine, on its thread, while it can serve their
+// window: the engine then owns their values and the panels draw only when the toolkit
+// paints them, after which the engine puts its frames whole again. When the engine stops
+// or fails the panels paint themselves from where it left them.
+class trateframes final : public QObject {
+public:
+    explicit trateframes(std::array<trassizepanel*, 2> panels);
+    ~trateframes() override;
+    trateframes(const trateframes&) = delete;
+    trateframes& operator=(const trateframes&) = delete;
+
+    // Starts the engine, a frame every interval, when it is not running and both panels
+    // show on a window it can put into, now or once their layers are ready; true while it
+    // drives the panels.
+    bool Drive(std::int64_t intervalns);
+    // The engine stops; the panels take its last values and paint themselves, then
+    // OnStopped runs. Also when the engine fails.
+    void Stop();
+    std::function<void()> OnStopped;
+    bool Driving() const { return engine_ != nullptr; }
+    // New targets, texts or layers: the engine gets them before its next frame.
+    void Changed();
+    // The panels take the values the engine shows now, for whoever reads their texts.
+    void Sync();
+    // The interval of the engine's frames, in nanoseconds; 0 while it does not drive.
+    std::int64_t Interval() const { return engine_ != nullptr ? intervalns_ : 0; }
+    // The engine's frames so far; 0 while it does not drive.
+    std::uint64_t Frames() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Start();
+    void Hand(bool first = false);
+    void Failed();
+
+    std::array<trassizepanel*, 2> panels_;
+    std::unique_ptr<tframeengine> engine_;
+    bool wanted_ = false; // Drive waits for the panels' layers
+    std::int64_t intervalns_ = 0;
+    bool handpending_ = false;
+    bool repaint_ = false; // the toolkit painted a panel since the last snapshot
+};
+
+} // namespace zimo
