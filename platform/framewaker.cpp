@@ -30,13 +30,13 @@ FrameWaker::~FrameWaker() {
 }
 
 void FrameWaker::Run(std::int64_t intervalns) {
-    itimerspec spec{};
+    itimerspec timing{};
     if (intervalns > 0) {
-        spec.it_interval.tv_sec = intervalns / 1000000000;
-        spec.it_interval.tv_nsec = intervalns % 1000000000;
-        spec.it_value = spec.it_interval;
+        timing.it_interval.tv_sec = intervalns / 1000000000;
+        timing.it_interval.tv_nsec = intervalns % 1000000000;
+        timing.it_value = timing.it_interval;
     }
-    timerfd_settime(timer_, 0, &spec, nullptr);
+    timerfd_settime(timer_, 0, &timing, nullptr);
 }
 
 void FrameWaker::Wake() {
