@@ -10,6 +10,7 @@
 #include "panels/backgroundowner.h"
 #include "panels/gaugepanel.h"
 #include "tests/support/childprocess.h"
+#include "tests/windows/twopanelstrip.h"
 #include "tests/windows/windowfixture.h"
 #include "windows/transparentprimaryform.h"
 
@@ -19,31 +20,11 @@ namespace {
 constexpr const char* kPicom = "/usr/bin/picom";
 constexpr const char* kHsetroot = "/usr/bin/hsetroot";
 
-QIcon SmallIcon() {
-    QPixmap image(16, 16);
-    image.fill(Qt::darkBlue);
-    return QIcon(image);
-}
-
 // A strip of two panels, one drawn for a true-colour screen and one in palette mode.
-class Strip : public ttransparentprimaryform {
+class Strip : public TwoPanelStrip {
 public:
-    Strip(const std::string& name, FormSetup setup) : ttransparentprimaryform(name, setup) {
-        for (const int depth : {24, 8}) {
-            auto* panel = new tgaugepanel(this, name + std::to_string(depth),
-                                          tpanelsetup{setup.profilefolder, depth, {}});
-            panel->setGeometry(4 + 75 * static_cast<int>(panels.size()), 1, 70, 30);
-            panel->Loaded();
-            panels.push_back(panel);
-        }
-    }
-    void setdefaults() override {
-        move(100, 120);
-        resize(154, 32);
-        ttransparentprimaryform::setdefaults();
-        setapplicationface({"Dravin Zimo", "Dravin Zimo v6.9.8m.95-98", SmallIcon()});
-    }
-    std::vector<tgaugepanel*> panels;
+    Strip(const std::string& name, FormSetup setup)
+        : TwoPanelStrip(name, setup, {{{"24", 24}, {"8", 8}}}, true) {}
 };
 
 // The same panels the root-pixmap way: cut from a capture of the wallpaper beneath.

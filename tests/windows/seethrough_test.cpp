@@ -18,17 +18,12 @@
 #include "tests/support/childprocess.h"
 #include "tests/support/desktopwindow.h"
 #include "tests/support/screenshot.h"
+#include "tests/windows/twopanelstrip.h"
 #include "tests/windows/windowfixture.h"
 #include "windows/transparentprimaryform.h"
 
 namespace zimo::test {
 namespace {
-
-QIcon SmallIcon() {
-    QPixmap image(16, 16);
-    image.fill(Qt::darkBlue);
-    return QIcon(image);
-}
 
 constexpr const char* kHsetroot = "/usr/bin/hsetroot";
 
@@ -40,26 +35,10 @@ std::string Hex(tcolor color) {
 }
 
 // The main window's base with two panels side by side, as the monitor lays them out.
-class SeeThroughForm : public ttransparentprimaryform {
+class SeeThroughForm : public TwoPanelStrip {
 public:
     SeeThroughForm(const std::string& name, FormSetup setup)
-        : ttransparentprimaryform(name, setup) {
-        for (int i = 0; i < 2; ++i) {
-            auto* panel = new tgaugepanel(this, name + "panel" + std::to_string(i),
-                                          tpanelsetup{setup.profilefolder, 24, {}});
-            panel->setGeometry(4 + 75 * i, 1, 70, 30);
-            panel->SetTransparentBackgroundHalftone(false);
-            panel->Loaded();
-            panels.push_back(panel);
-        }
-    }
-    void setdefaults() override {
-        move(100, 120);
-        resize(154, 32);
-        ttransparentprimaryform::setdefaults();
-        setapplicationface({"Dravin Zimo", "Dravin Zimo v6.9.8m.95-98", SmallIcon()});
-    }
-    std::vector<tgaugepanel*> panels;
+        : TwoPanelStrip(name, setup, {{{"panel0", 24}, {"panel1", 24}}}, false) {}
 };
 
 class SeeThroughTest : public WindowTest {
