@@ -35,12 +35,16 @@ public:
         }
     }
     const tbitmapex* BackgroundCapture() const override { return &capture; }
+    // Under a compositing manager: the see-through panels are blended.
+    bool Composited() const override { return composited; }
     tbitmapex capture;
+    bool composited = false;
 };
 
 // The main window's seven panels with their starting texts and colours, all visible.
 struct Window {
-    Window() {
+    explicit Window(bool composited = false) {
+        owner.composited = composited;
         for (const tpaneldesign& design : MainWindowPanels()) {
             auto p = CreateMainWindowPanel(design, &owner, {folder.path(), 24, {}});
             p->SetHibernation(false);
@@ -120,9 +124,10 @@ void RatePanelAnimate(benchmark::State& state) {
 BENCHMARK(RatePanelAnimate);
 
 // The same motion as the frame engine runs it: the panel's layers and motion handed once a
-// second, and each frame two steps and a compose from them.
+// second, and each frame two steps and a compose from them; opaque, or blended by a
+// compositing manager.
 void RatePanelEngineFrame(benchmark::State& state) {
-    Window w;
+    Window w(state.range(0) != 0);
     auto& rate = static_cast<trassizepanel&>(*w.panels[5]);
     rate.SetVisible(true);
     rate.setstepdivisor(30);
@@ -147,7 +152,7 @@ void RatePanelEngineFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(picture.Compose());
     }
 }
-BENCHMARK(RatePanelEngineFrame);
+BENCHMARK(RatePanelEngineFrame)->ArgName("blended")->Arg(0)->Arg(1);
 
 // What the user-interface thread does for the engine at each sample: the panel's layers.
 void RatePanelFrameLayers(benchmark::State& state) {
