@@ -101,9 +101,9 @@ void SevenPanelFrame(benchmark::State& state) {
 BENCHMARK(SevenPanelFrame);
 
 // The rate panel's frame while its value moves: a sample once a second, and the shown
-// rate stepping towards it in every frame.
+// rate stepping towards it in every frame; opaque, or blended by a compositing manager.
 void RatePanelAnimate(benchmark::State& state) {
-    Window w;
+    Window w(state.range(0) != 0);
     auto& rate = static_cast<trassizepanel&>(*w.panels[5]);
     rate.SetVisible(true);
     rate.setstepdivisor(30);
@@ -121,7 +121,7 @@ void RatePanelAnimate(benchmark::State& state) {
         benchmark::DoNotOptimize(rate.ComposeLayer().Bits());
     }
 }
-BENCHMARK(RatePanelAnimate);
+BENCHMARK(RatePanelAnimate)->ArgName("blended")->Arg(0)->Arg(1);
 
 // The same motion as the frame engine runs it: the panel's layers and motion handed once a
 // second, and each frame two steps and a compose from them; opaque, or blended by a

@@ -65,13 +65,6 @@ void tframepicture::Take(std::shared_ptr<const tframelayers> layers, const tfram
         shown_.assign(area, 0);
         shownknown_ = false;
     }
-    if (!layers_->Blended()) {
-        overblack_ = {};
-        overwhite_ = {};
-    } else if (overblack_.size() != area) {
-        overblack_.assign(area, 0);
-        overwhite_.assign(area, 0);
-    }
     int widest = 0;
     for (const int advance : layers_->glyphs->advance) {
         widest = std::max(widest, advance);
@@ -81,6 +74,17 @@ void tframepicture::Take(std::shared_ptr<const tframelayers> layers, const tfram
         (widest * kLongestValue + tglyphstrip::kSubpixels / 2) / tglyphstrip::kSubpixels +
         2 * g.margin;
     coverage_.assign(static_cast<std::size_t>(coveragewidth_) * (g.cellheight + g.margin), 0);
+    if (!layers_->Blended()) {
+        overblack_ = {};
+        overwhite_ = {};
+        coveragebefore_ = {};
+        return;
+    }
+    if (overblack_.size() != area) {
+        overblack_.assign(area, 0);
+        overwhite_.assign(area, 0);
+    }
+    coveragebefore_.assign(coverage_.size(), 0);
 }
 
 void tframepicture::Step() {
@@ -119,7 +123,12 @@ tframerect tframepicture::Compose() {
     const bool shown = l.gaugevisible && motion_.max != 0 && motion_.position >= 1;
     const int edge = shown ? GaugeCutOffset(motion_.position, motion_.max, l.logicalwidth) : 0;
     const int bar = shown && edge >= l.lowedge ? std::min(edge, l.highedge) - l.lowedge : -1;
-    const tframerect valuebefore = value_;
+    if (l.Blended()) {
+        // The ink before stays known: only what either covers changes with the value.
+        std::swap(coverage_, coveragebefore_);
+        valuebefore_ = value_;
+        valueoriginbefore_ = valueorigin_;
+    }
     value_ = {};
     if (l.valueshown) {
         CoverValue(motion_.position);
@@ -132,10 +141,7 @@ tframerect tframepicture::Compose() {
         ComposeBar(bar, l.emptyoverwhite, l.fulloverwhite, overwhite_);
         InkValue(overblack_);
         InkValue(overwhite_);
-        if (fresh) {
-            composedbar_ = -2; // every pixel anew
-        }
-        Premultiply(bar, valuebefore);
+        Premultiply(bar, fresh);
     }
     composedbar_ = bar;
     return Differs();
@@ -221,16 +227,21 @@ void tframepicture::CoverValue(int position) {
 
 // The value's ink over the picture, where the frame does not cover it.
 void tframepicture::InkValue(std::vector<tpixel>& into) const {
+    // In locals: a pixel written could be any of the members, for all the compiler knows.
     const tframelayers& l = *layers_;
-    for (int y = value_.y; y < value_.y + value_.height; ++y) {
-        const std::uint8_t* cover =
-            coverage_.data() + static_cast<std::size_t>(y - l.valuetop) * coveragewidth_;
-        const std::size_t line = static_cast<std::size_t>(y) * l.width;
-        for (int x = value_.x; x < value_.x + value_.width; ++x) {
-            const unsigned a = cover[x - valueorigin_];
-            const std::size_t at = line + static_cast<std::size_t>(x);
-            if (a != 0 && l.frame[at] == 0) {
-                into[at] = Blend(into[at], l.valueink, a);
+    const tframerect r = value_;
+    const std::uint8_t* frame = l.frame.data();
+    const tpixel ink = l.valueink;
+    tpixel* out = into.data();
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        const std::uint8_t* cover = coverage_.data() +
+                                    static_cast<std::size_t>(y - l.valuetop) * coveragewidth_ +
+                                    (r.x - valueorigin_);
+        const std::size_t line = static_cast<std::size_t>(y) * l.width + r.x;
+        for (int i = 0; i < r.width; ++i) {
+            const unsigned a = cover[i];
+            if (a != 0 && frame[line + i] == 0) {
+                out[line + i] = Blend(out[line + i], ink, a);
             }
         }
     }
@@ -254,26 +265,49 @@ tframerect Union(const tframerect& a, const tframerect& b) {
 
 } // namespace
 
-// The bar's edge and the value lie apart: each part is made on its own.
-void tframepicture::Premultiply(int bar, const tframerect& valuebefore) {
+// Where the bar's edge moved, and where the value's ink was or is now: the rest of the
+// pixels stays as it was.
+void tframepicture::Premultiply(int bar, bool all) {
+    // In locals, as in InkValue.
     const tframelayers& l = *layers_;
-    tframerect edge;
-    if (composedbar_ < -1) {
-        edge = {0, 0, l.width, l.height};
-    } else if (bar != composedbar_) {
+    const tpixel* black = overblack_.data();
+    const tpixel* white = overwhite_.data();
+    tpixel* out = pixels_.data();
+    const auto make = [&](std::size_t at) { out[at] = PremultipliedPixel(black[at], white[at]); };
+    if (all) {
+        for (std::size_t at = 0; at < pixels_.size(); ++at) {
+            make(at);
+        }
+        return;
+    }
+    if (bar != composedbar_) {
         for (int y = 0; y < l.height; ++y) {
             const int a = BarBound(composedbar_, y);
             const int b = BarBound(bar, y);
-            if (a != b) {
-                edge = Union(edge, {std::min(a, b), y, std::abs(a - b), 1});
+            const std::size_t row = static_cast<std::size_t>(y) * l.width;
+            for (int x = std::min(a, b); x < std::max(a, b); ++x) {
+                make(row + x);
             }
         }
     }
-    for (const tframerect& part : {edge, Union(valuebefore, value_)}) {
-        for (int y = part.y; y < part.y + part.height; ++y) {
-            const std::size_t row = static_cast<std::size_t>(y) * l.width;
-            for (int x = part.x; x < part.x + part.width; ++x) {
-                pixels_[row + x] = PremultipliedPixel(overblack_[row + x], overwhite_[row + x]);
+    // Whether the ink of a value covers the pixel.
+    const int stride = coveragewidth_;
+    const int top = l.valuetop;
+    const auto inked = [&](const std::uint8_t* coverage, const tframerect& r, int origin, int x,
+                           int y) {
+        return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height &&
+               coverage[static_cast<std::size_t>(y - top) * stride + (x - origin)] != 0;
+    };
+    const tframerect now = value_;
+    const tframerect before = valuebefore_;
+    const int nowat = valueorigin_;
+    const int beforeat = valueoriginbefore_;
+    const tframerect value = Union(before, now);
+    for (int y = value.y; y < value.y + value.height; ++y) {
+        for (int x = value.x; x < value.x + value.width; ++x) {
+            if (inked(coverage_.data(), now, nowat, x, y) ||
+                inked(coveragebefore_.data(), before, beforeat, x, y)) {
+                make(static_cast<std::size_t>(y) * l.width + x);
             }
         }
     }

@@ -132,8 +132,8 @@ private:
     // The value's ink in the coverage strip; where it lands goes to value_.
     void CoverValue(int position);
     void InkValue(std::vector<tpixel>& into) const;
-    // The blended pixels of the part that the bar and the value may have changed.
-    void Premultiply(int bar, const tframerect& valuebefore);
+    // The blended pixels that the bar and the value may have changed; all of them anew.
+    void Premultiply(int bar, bool all);
     tframerect Differs();
 
     std::shared_ptr<const tframelayers> layers_;
@@ -152,6 +152,10 @@ private:
     int coveragewidth_ = 0;
     tframerect value_;    // where the last value's ink went, in the picture
     int valueorigin_ = 0; // the coverage strip's left edge in the picture
+    // Blended only: the same of the compose before.
+    std::vector<std::uint8_t> coveragebefore_;
+    tframerect valuebefore_;
+    int valueoriginbefore_ = 0;
 };
 
 } // namespace zimo

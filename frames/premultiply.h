@@ -11,6 +11,9 @@ namespace zimo {
 // ignored) as premultiplied 0xAARRGGBB, alpha 255 - 255 a, for the window system to blend
 // over whatever lies beneath; opaque where both agree.
 inline std::uint32_t PremultipliedPixel(std::uint32_t overblack, std::uint32_t overwhite) {
+    if (((overblack ^ overwhite) & 0xFFFFFF) == 0) {
+        return overblack | 0xFF000000; // nothing shows through
+    }
     // The truncations of the drawing part the channels' shares of what lies beneath by one
     // or two: the middle one is the pixel's, and a channel whose own share is larger starts
     // higher by half the difference, so that its error is spread over both ends rather
