@@ -35,12 +35,16 @@ public:
         }
     }
     const tbitmapex* BackgroundCapture() const override { return &capture; }
+    // Under a compositing manager: the see-through panels are blended.
+    bool Composited() const override { return composited; }
     tbitmapex capture;
+    bool composited = false;
 };
 
 // The main window's seven panels with their starting texts and colours, all visible.
 struct Window {
-    Window() {
+    explicit Window(bool composited = false) {
+        owner.composited = composited;
         for (const tpaneldesign& design : MainWindowPanels()) {
             auto p = CreateMainWindowPanel(design, &owner, {folder.path(), 24, {}});
             p->SetHibernation(false);
@@ -97,9 +101,9 @@ void SevenPanelFrame(benchmark::State& state) {
 BENCHMARK(SevenPanelFrame);
 
 // The rate panel's frame while its value moves: a sample once a second, and the shown
-// rate stepping towards it in every frame.
+// rate stepping towards it in every frame; opaque, or blended by a compositing manager.
 void RatePanelAnimate(benchmark::State& state) {
-    Window w;
+    Window w(state.range(0) != 0);
     auto& rate = static_cast<trassizepanel&>(*w.panels[5]);
     rate.SetVisible(true);
     rate.setstepdivisor(30);
@@ -117,12 +121,13 @@ void RatePanelAnimate(benchmark::State& state) {
         benchmark::DoNotOptimize(rate.ComposeLayer().Bits());
     }
 }
-BENCHMARK(RatePanelAnimate);
+BENCHMARK(RatePanelAnimate)->ArgName("blended")->Arg(0)->Arg(1);
 
 // The same motion as the frame engine runs it: the panel's layers and motion handed once a
-// second, and each frame two steps and a compose from them.
+// second, and each frame two steps and a compose from them; opaque, or blended by a
+// compositing manager.
 void RatePanelEngineFrame(benchmark::State& state) {
-    Window w;
+    Window w(state.range(0) != 0);
     auto& rate = static_cast<trassizepanel&>(*w.panels[5]);
     rate.SetVisible(true);
     rate.setstepdivisor(30);
@@ -147,7 +152,7 @@ void RatePanelEngineFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(picture.Compose());
     }
 }
-BENCHMARK(RatePanelEngineFrame);
+BENCHMARK(RatePanelEngineFrame)->ArgName("blended")->Arg(0)->Arg(1);
 
 // What the user-interface thread does for the engine at each sample: the panel's layers.
 void RatePanelFrameLayers(benchmark::State& state) {

@@ -2,9 +2,12 @@
 #include "frames/framepicture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
+#include "frames/premultiply.h"
 #include "frames/ratemotion.h"
 
 namespace zimo {
@@ -32,7 +35,8 @@ tpixel Blend(tpixel p, tpixel ink, unsigned a) {
 bool tframelayers::Usable() const {
     const auto area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (width <= 0 || height <= 0 || empty.size() != area || full.size() != area ||
-        frame.size() != area || highedge < lowedge || bounds == nullptr ||
+        frame.size() != area || emptyoverwhite.size() != fulloverwhite.size() ||
+        (Blended() && emptyoverwhite.size() != area) || highedge < lowedge || bounds == nullptr ||
         bounds->size() != static_cast<std::size_t>(highedge - lowedge + 1) * height ||
         glyphs == nullptr ||
         glyphs->inks.size() !=
@@ -70,6 +74,17 @@ void tframepicture::Take(std::shared_ptr<const tframelayers> layers, const tfram
         (widest * kLongestValue + tglyphstrip::kSubpixels / 2) / tglyphstrip::kSubpixels +
         2 * g.margin;
     coverage_.assign(static_cast<std::size_t>(coveragewidth_) * (g.cellheight + g.margin), 0);
+    if (!layers_->Blended()) {
+        overblack_ = {};
+        overwhite_ = {};
+        coveragebefore_ = {};
+        return;
+    }
+    if (overblack_.size() != area) {
+        overblack_.assign(area, 0);
+        overwhite_.assign(area, 0);
+    }
+    coveragebefore_.assign(coverage_.size(), 0);
 }
 
 void tframepicture::Step() {
@@ -102,33 +117,54 @@ tframerect tframepicture::Compose() {
     if (!fresh_ && composedposition_ == motion_.position && composedmax_ == motion_.max) {
         return {};
     }
-    fresh_ = false;
+    const bool fresh = std::exchange(fresh_, false);
     composedposition_ = motion_.position;
     composedmax_ = motion_.max;
-    const bool bar = l.gaugevisible && motion_.max != 0 && motion_.position >= 1;
-    ComposeBar(bar ? GaugeCutOffset(motion_.position, motion_.max, l.logicalwidth) : l.lowedge - 1);
-    if (l.valueshown) {
-        ComposeValue(motion_.position);
+    const bool shown = l.gaugevisible && motion_.max != 0 && motion_.position >= 1;
+    const int edge = shown ? GaugeCutOffset(motion_.position, motion_.max, l.logicalwidth) : 0;
+    const int bar = shown && edge >= l.lowedge ? std::min(edge, l.highedge) - l.lowedge : -1;
+    if (l.Blended()) {
+        // The ink before stays known: only what either covers changes with the value.
+        std::swap(coverage_, coveragebefore_);
+        valuebefore_ = value_;
+        valueoriginbefore_ = valueorigin_;
     }
+    value_ = {};
+    if (l.valueshown) {
+        CoverValue(motion_.position);
+    }
+    if (!l.Blended()) {
+        ComposeBar(bar, l.empty, l.full, pixels_);
+        InkValue(pixels_);
+    } else {
+        ComposeBar(bar, l.empty, l.full, overblack_);
+        ComposeBar(bar, l.emptyoverwhite, l.fulloverwhite, overwhite_);
+        InkValue(overblack_);
+        InkValue(overwhite_);
+        Premultiply(bar, fresh);
+    }
+    composedbar_ = bar;
     return Differs();
 }
 
-void tframepicture::ComposeBar(int edge) {
+int tframepicture::BarBound(int bar, int y) const {
+    return bar < 0 ? 0 : (*layers_->bounds)[static_cast<std::size_t>(bar) * layers_->height + y];
+}
+
+void tframepicture::ComposeBar(int bar, const std::vector<tpixel>& empty,
+                               const std::vector<tpixel>& full, std::vector<tpixel>& into) const {
     const tframelayers& l = *layers_;
-    const int at = std::clamp(edge, l.lowedge, l.highedge) - l.lowedge;
-    const std::int16_t* bounds = l.bounds->data() + static_cast<std::size_t>(at) * l.height;
     for (int y = 0; y < l.height; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * l.width;
-        const int b = edge < l.lowedge ? 0 : bounds[y];
-        std::memcpy(pixels_.data() + row, l.full.data() + row, sizeof(tpixel) * b);
-        std::memcpy(pixels_.data() + row + b, l.empty.data() + row + b,
-                    sizeof(tpixel) * (l.width - b));
+        const int b = BarBound(bar, y);
+        std::memcpy(into.data() + row, full.data() + row, sizeof(tpixel) * b);
+        std::memcpy(into.data() + row + b, empty.data() + row + b, sizeof(tpixel) * (l.width - b));
     }
 }
 
-// The value's glyphs blended into a coverage strip as the face composes a text, then its
-// ink over the picture, right-aligned.
-void tframepicture::ComposeValue(int position) {
+// The value's glyphs blended into a coverage strip as the face composes a text, right-
+// aligned.
+void tframepicture::CoverValue(int position) {
     const tframelayers& l = *layers_;
     const tglyphstrip& g = *l.glyphs;
     std::array<char, 32> buffer;
@@ -179,22 +215,99 @@ void tframepicture::ComposeValue(int position) {
     if (right0 < 0) {
         return;
     }
-    const int originx = l.width - textwidth - l.valueright - g.margin;
-    const int from = std::max(left0, -originx);
-    const int to = std::min(right0 + 1, l.width - originx);
-    for (int row = top0; row <= bottom0; ++row) {
-        const int y = l.valuetop + row;
-        if (y < 0 || y >= l.height) {
-            continue;
-        }
-        const std::uint8_t* cover =
-            coverage_.data() + static_cast<std::size_t>(row) * coveragewidth_;
-        const std::size_t line = static_cast<std::size_t>(y) * l.width;
-        for (int i = from; i < to; ++i) {
+    valueorigin_ = l.width - textwidth - l.valueright - g.margin;
+    const int left = std::max(valueorigin_ + left0, 0);
+    const int right = std::min(valueorigin_ + right0 + 1, l.width);
+    const int top = std::max(l.valuetop + top0, 0);
+    const int bottom = std::min(l.valuetop + bottom0 + 1, l.height);
+    if (left < right && top < bottom) {
+        value_ = {left, top, right - left, bottom - top};
+    }
+}
+
+// The value's ink over the picture, where the frame does not cover it.
+void tframepicture::InkValue(std::vector<tpixel>& into) const {
+    // In locals: a pixel written could be any of the members, for all the compiler knows.
+    const tframelayers& l = *layers_;
+    const tframerect r = value_;
+    const std::uint8_t* frame = l.frame.data();
+    const tpixel ink = l.valueink;
+    tpixel* out = into.data();
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        const std::uint8_t* cover = coverage_.data() +
+                                    static_cast<std::size_t>(y - l.valuetop) * coveragewidth_ +
+                                    (r.x - valueorigin_);
+        const std::size_t line = static_cast<std::size_t>(y) * l.width + r.x;
+        for (int i = 0; i < r.width; ++i) {
             const unsigned a = cover[i];
-            const std::size_t at = line + static_cast<std::size_t>(originx + i);
-            if (a != 0 && l.frame[at] == 0) {
-                pixels_[at] = Blend(pixels_[at], l.valueink, a);
+            if (a != 0 && frame[line + i] == 0) {
+                out[line + i] = Blend(out[line + i], ink, a);
+            }
+        }
+    }
+}
+
+namespace {
+
+// The smallest rectangle that holds both.
+tframerect Union(const tframerect& a, const tframerect& b) {
+    if (a.Empty()) {
+        return b;
+    }
+    if (b.Empty()) {
+        return a;
+    }
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    return {left, top, std::max(a.x + a.width, b.x + b.width) - left,
+            std::max(a.y + a.height, b.y + b.height) - top};
+}
+
+} // namespace
+
+// Where the bar's edge moved, and where the value's ink was or is now: the rest of the
+// pixels stays as it was.
+void tframepicture::Premultiply(int bar, bool all) {
+    // In locals, as in InkValue.
+    const tframelayers& l = *layers_;
+    const tpixel* black = overblack_.data();
+    const tpixel* white = overwhite_.data();
+    tpixel* out = pixels_.data();
+    const auto make = [&](std::size_t at) { out[at] = PremultipliedPixel(black[at], white[at]); };
+    if (all) {
+        for (std::size_t at = 0; at < pixels_.size(); ++at) {
+            make(at);
+        }
+        return;
+    }
+    if (bar != composedbar_) {
+        for (int y = 0; y < l.height; ++y) {
+            const int a = BarBound(composedbar_, y);
+            const int b = BarBound(bar, y);
+            const std::size_t row = static_cast<std::size_t>(y) * l.width;
+            for (int x = std::min(a, b); x < std::max(a, b); ++x) {
+                make(row + x);
+            }
+        }
+    }
+    // Whether the ink of a value covers the pixel.
+    const int stride = coveragewidth_;
+    const int top = l.valuetop;
+    const auto inked = [&](const std::uint8_t* coverage, const tframerect& r, int origin, int x,
+                           int y) {
+        return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height &&
+               coverage[static_cast<std::size_t>(y - top) * stride + (x - origin)] != 0;
+    };
+    const tframerect now = value_;
+    const tframerect before = valuebefore_;
+    const int nowat = valueorigin_;
+    const int beforeat = valueoriginbefore_;
+    const tframerect value = Union(before, now);
+    for (int y = value.y; y < value.y + value.height; ++y) {
+        for (int x = value.x; x < value.x + value.width; ++x) {
+            if (inked(coverage_.data(), now, nowat, x, y) ||
+                inked(coveragebefore_.data(), before, beforeat, x, y)) {
+                make(static_cast<std::size_t>(y) * l.width + x);
             }
         }
     }

@@ -53,6 +53,10 @@ struct tframelayers {
     // and frame.
     std::vector<tpixel> empty;
     std::vector<tpixel> full;
+    // A see-through panel that the window system blends: the same two over white (the
+    // pair above is then over black), value ink and frame as there. Empty when opaque.
+    std::vector<tpixel> emptyoverwhite;
+    std::vector<tpixel> fulloverwhite;
     // 1 where the frame covers a pixel: the value's ink stops there.
     std::vector<std::uint8_t> frame;
     // Per bar edge from lowedge to highedge, per row: the first column the bar leaves.
@@ -71,6 +75,8 @@ struct tframelayers {
     int valuetop = 0;
     std::shared_ptr<const tglyphstrip> glyphs;
 
+    // The frames are premultiplied alpha, from the pictures over black and over white.
+    bool Blended() const { return !emptyoverwhite.empty(); }
     // The layers are whole and the value's characters are all in the strip.
     bool Usable() const;
 };
@@ -108,7 +114,8 @@ public:
     // The value still moves.
     bool Moving() const;
     // Composes the frame when anything shown changed; the part that differs from what was
-    // shown, which from then on counts as shown. All of it the first time.
+    // shown, which from then on counts as shown. All of it the first time. Blended layers
+    // give premultiplied pixels, composed in the same way over black and over white.
     tframerect Compose();
 
     int position() const { return motion_.position; }
@@ -118,8 +125,15 @@ public:
 
 private:
     void ApplyMaxRules();
-    void ComposeBar(int bars);
-    void ComposeValue(int position);
+    // The bar at that index of the bounds (-1: none) over one pair of layers.
+    void ComposeBar(int bar, const std::vector<tpixel>& empty, const std::vector<tpixel>& full,
+                    std::vector<tpixel>& into) const;
+    int BarBound(int bar, int y) const;
+    // The value's ink in the coverage strip; where it lands goes to value_.
+    void CoverValue(int position);
+    void InkValue(std::vector<tpixel>& into) const;
+    // The blended pixels that the bar and the value may have changed; all of them anew.
+    void Premultiply(int bar, bool all);
     tframerect Differs();
 
     std::shared_ptr<const tframelayers> layers_;
@@ -127,11 +141,21 @@ private:
     bool fresh_ = true; // the layers changed since the last compose
     int composedposition_ = 0;
     int composedmax_ = 0;
+    int composedbar_ = -1;
     std::vector<tpixel> pixels_;
+    // Blended only: the frame over black and over white, before they make pixels_.
+    std::vector<tpixel> overblack_;
+    std::vector<tpixel> overwhite_;
     std::vector<tpixel> shown_;
     bool shownknown_ = false;
     std::vector<std::uint8_t> coverage_;
     int coveragewidth_ = 0;
+    tframerect value_;    // where the last value's ink went, in the picture
+    int valueorigin_ = 0; // the coverage strip's left edge in the picture
+    // Blended only: the same of the compose before.
+    std::vector<std::uint8_t> coveragebefore_;
+    tframerect valuebefore_;
+    int valueoriginbefore_ = 0;
 };
 
 } // namespace zimo

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <span>
+#include <utility>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -264,11 +266,12 @@ std::shared_ptr<const tframelayers> tgaugepanel::FrameLayers() {
     const int h = height();
     const int dw = DevicePixels(w, scale_);
     const int dh = DevicePixels(h, scale_);
-    // A blended panel's alpha comes from two pictures the layers below do not hold: the
-    // present path draws it.
-    if (blended_ || !loaded_ || !visible_ || w <= 2 || h <= 2 ||
-        layers_.background.GetWidth() != dw || layers_.background.GetHeight() != dh ||
-        layers_.gauge.GetWidth() != dw || layers_.gauge.GetHeight() != dh) {
+    const auto sized = [&](const tlayers& set) {
+        return set.background.GetWidth() == dw && set.background.GetHeight() == dh &&
+               set.gauge.GetWidth() == dw && set.gauge.GetHeight() == dh;
+    };
+    if (!loaded_ || !visible_ || w <= 2 || h <= 2 || !sized(layers_) ||
+        (blended_ && !sized(overwhite_))) {
         return nullptr;
     }
     if (valueglyphs_ == nullptr || !(valueglyphsfont_ == valuefont_) ||
@@ -294,8 +297,13 @@ std::shared_ptr<const tframelayers> tgaugepanel::FrameLayers() {
     key.titletop = TitleTop(beveling_);
     tbitmapex picture;
     SetSize(picture, dw, dh);
-    for (auto [layer, to] :
-         {std::pair{&layers_.background, &l.empty}, std::pair{&layers_.gauge, &l.full}}) {
+    // A blended panel's alpha comes from its pictures over black and over white.
+    const std::pair<const tbitmapex*, std::vector<tpixel>*> sources[] = {
+        {&layers_.background, &l.empty},
+        {&layers_.gauge, &l.full},
+        {&overwhite_.background, &l.emptyoverwhite},
+        {&overwhite_.gauge, &l.fulloverwhite}};
+    for (auto [layer, to] : std::span(sources).first(blended_ ? 4 : 2)) {
         DrawBitmap(picture, *layer);
         DrawCenterAndTitle(picture, key);
         DrawFrame(picture, beveling_, w, h, scale_);

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <ios>
 #include <memory>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -214,6 +216,32 @@ TEST(FrameEngine, AnArgbWindowTakesTheAlpha) {
     engine->Hand(Snapshot(layers, motion));
     const auto expected = RestingPicture(layers, motion);
     ASSERT_TRUE(test::WaitUntil([&] { return engine->Resting() && window.Pixels() == expected; }));
+}
+
+// Layers over black and over white give premultiplied frames: a background that lets
+// all or half of what lies beneath through, under an opaque bar and value. They are the
+// frames of opaque layers whose background is that alpha over nothing. Over-white layers
+// of another size are not composed.
+TEST(FramePicture, BlendedLayersGivePremultipliedFrames) {
+    for (const auto& [overwhite, beneath] : {std::pair<tpixel, tpixel>{0xFFFFFFFF, 0x00000000},
+                                             std::pair<tpixel, tpixel>{0xFF808080, 0x7F000000}}) {
+        auto blended = std::make_shared<tframelayers>(*Layers(0xFF000000, 0xFF402010));
+        blended->emptyoverwhite.assign(kWidth * kHeight, overwhite);
+        blended->fulloverwhite = blended->full;
+        ASSERT_TRUE(blended->Usable());
+        const tframemotion motion{0, 200, 1, 400};
+        tframepicture picture(blended, motion);
+        while (picture.Moving()) {
+            picture.Step();
+            picture.Compose();
+        }
+        EXPECT_EQ(picture.pixels(), RestingPicture(Layers(beneath, 0xFF402010), motion))
+            << std::hex << overwhite;
+    }
+    auto uneven = std::make_shared<tframelayers>(*Layers(0xFF000000, 0xFFFFFFFF));
+    uneven->emptyoverwhite.assign(kWidth * kHeight, 0xFFFFFFFF);
+    uneven->fulloverwhite.assign(kWidth * kHeight - 1, 0xFFFFFFFF);
+    EXPECT_FALSE(uneven->Usable());
 }
 
 // What the engine cannot serve, it refuses at the start: the panels then paint as before.

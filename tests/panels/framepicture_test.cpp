@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QGuiApplication>
+#include <QImage>
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
 #include <memory>
@@ -114,6 +116,100 @@ INSTANTIATE_TEST_SUITE_P(
                     Look{"NoFrame", true, blnone, false, false, false, "Sending"},
                     Look{"AutoMaxBlinking", true, bldouble, true, true, true, "Receiving"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A window that the window system blends over the desktop: its see-through panels are
+// drawn over black and over white.
+class CompositedOwner : public SeeThroughOwner {
+public:
+    bool Composited() const override { return true; }
+};
+
+// The blended picture as the engine's pixels.
+std::vector<tpixel> PixelsOf(const QImage& premultiplied) {
+    std::vector<tpixel> pixels;
+    for (int y = 0; y < premultiplied.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
+        pixels.insert(pixels.end(), row, row + premultiplied.width());
+    }
+    return pixels;
+}
+
+struct SeeThroughLook {
+    const char* name;
+    bool halftone;
+    bool foreground;
+    bool interlace;
+    bool twocolors;
+};
+
+void PrintTo(const SeeThroughLook& look, std::ostream* os) {
+    *os << look.name;
+}
+
+class BlendedFramePicture : public testing::TestWithParam<SeeThroughLook> {
+protected:
+    void SetUp() override {
+        const SeeThroughLook& look = GetParam();
+        panel = std::make_unique<tgaugepanel>(&owner, "framepanel", test::Setup(folder));
+        panel->SetTransparentBackgroundHalftone(look.halftone);
+        panel->SetTransparentForeground(look.foreground);
+        panel->SetInterlace(look.interlace);
+        panel->SetGaugeLeftColor(look.twocolors ? MakeColor(0x20, 0xE0, 0x40) : 0);
+        panel->SetGaugeRightColor(look.twocolors ? MakeColor(0xF0, 0x30, 0x90) : 0);
+        panel->SetTitle("Received");
+        panel->SetCenter("中");
+        panel->SetMax(1000);
+        panel->Loaded();
+    }
+
+    TempFolder folder;
+    CompositedOwner owner;
+    std::unique_ptr<tgaugepanel> panel;
+};
+
+// Through the animation up, down and to the ends, each frame composing only what moved:
+// the engine's frame is the panel's blended picture, pixel for pixel, and the part it
+// gives holds every pixel that changed.
+TEST_P(BlendedFramePicture, IsThePanelsBlendedPictureAtEveryStep) {
+    panel->Paint();
+    const auto layers = panel->FrameLayers();
+    ASSERT_NE(layers, nullptr);
+    ASSERT_TRUE(layers->Blended());
+    tframepicture picture(layers, {-5, 0, 1, 1000});
+    std::vector<tpixel> shown;
+    for (const std::int64_t target : {1150, 0, 999999999, 400, -2147483647 - 1}) {
+        picture.Take(layers, {picture.position(), target, 3, picture.max()});
+        do {
+            picture.Step();
+            const tframerect part = picture.Compose();
+            std::array<char, 32> buffer;
+            panel->SetPosition(picture.position());
+            panel->SetValue(std::string(RateText(picture.position(), buffer)));
+            panel->Paint();
+            ASSERT_EQ(picture.pixels(), PixelsOf(panel->BlendedPicture()))
+                << "at " << picture.position();
+            if (shown.empty()) {
+                shown = picture.pixels();
+            }
+            for (int y = part.y; y < part.y + part.height; ++y) {
+                const std::size_t at = static_cast<std::size_t>(y) * layers->width + part.x;
+                std::copy_n(picture.pixels().begin() + at, part.width, shown.begin() + at);
+            }
+            ASSERT_EQ(shown, picture.pixels())
+                << "a change outside the part at " << picture.position();
+        } while (picture.Moving());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, BlendedFramePicture,
+                         testing::Values(SeeThroughLook{"Clear", false, false, false, false},
+                                         SeeThroughLook{"Halftone", true, false, false, false},
+                                         SeeThroughLook{"SeeThroughBar", false, true, false, true},
+                                         SeeThroughLook{"HalftoneSeeThroughBar", true, true, false,
+                                                        false},
+                                         SeeThroughLook{"Interlaced", false, false, true, true},
+                                         SeeThroughLook{"Everything", true, true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Moving one step changes only the value's digits and the bar's edge: only that part is
 // given to put, it holds every pixel that changed, and an unchanged frame gives nothing.

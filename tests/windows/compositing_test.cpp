@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QEvent>
 #include <QImage>
+#include <QObject>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -9,6 +13,8 @@
 #include "bitmap/screenbitmap.h"
 #include "panels/backgroundowner.h"
 #include "panels/gaugepanel.h"
+#include "panels/rassizepanel.h"
+#include "panels/rateframes.h"
 #include "tests/support/childprocess.h"
 #include "tests/windows/twopanelstrip.h"
 #include "tests/windows/windowfixture.h"
@@ -20,11 +26,35 @@ namespace {
 constexpr const char* kPicom = "/usr/bin/picom";
 constexpr const char* kHsetroot = "/usr/bin/hsetroot";
 
-// A strip of two panels, one drawn for a true-colour screen and one in palette mode.
+// A strip of two panels, one drawn for a true-colour screen and one in palette mode; with
+// frames, rate panels whose frames the frame engine draws.
 class Strip : public TwoPanelStrip {
 public:
-    Strip(const std::string& name, FormSetup setup)
-        : TwoPanelStrip(name, setup, {{{"24", 24}, {"8", 8}}}, true) {}
+    Strip(const std::string& name, FormSetup setup, bool withframes = false)
+        : TwoPanelStrip(name, setup, {{{"24", 24}, {"8", 8}}}, true,
+                        withframes ? tmaker(MakeRatePanel) : tmaker()) {
+        if (withframes) {
+            frames = std::make_unique<trateframes>(std::array{&Rate(0), &Rate(1)});
+        }
+    }
+    trassizepanel& Rate(std::size_t i) { return static_cast<trassizepanel&>(*panels[i]); }
+    std::unique_ptr<trateframes> frames;
+
+private:
+    static tgaugepanel* MakeRatePanel(QWidget* owner, const std::string& name,
+                                      const tpanelsetup& setup) {
+        return new trasreceivesizepanel(owner, setup, name);
+    }
+};
+
+// The frame engine's frames and the panels' own paints: paint events are counted.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return QObject::eventFilter(watched, event);
+    }
+    int paints = 0;
 };
 
 // The same panels the root-pixmap way: cut from a capture of the wallpaper beneath.
@@ -164,8 +194,9 @@ protected:
         return Apart(onscreen, picture).farthest;
     }
 
-    FormPtr<Strip> ShownStrip() {
-        auto strip = MakeForm<Strip>("mainform", Setup());
+    // With frames, the frame engine draws the rate panels, a bar of 100 moving to 55.
+    FormPtr<Strip> ShownStrip(bool withframes = false) {
+        auto strip = MakeForm<Strip>("mainform", Setup(), withframes);
         strip->startupshow();
         // The window manager may place a new window elsewhere first, and the window
         // moves back to its place: once it has taken the window on, it stays there.
@@ -175,7 +206,42 @@ protected:
             return strip->pos() == QPoint(100, 120) &&
                    ServerGeometry(*strip) == QRect(100, 120, 154, 32);
         }));
+        if (withframes) {
+            for (std::size_t i = 0; i < strip->panels.size(); ++i) {
+                // The engine keeps its own maximum once it drives: set it before.
+                strip->Rate(i).SetMax(100);
+                strip->Rate(i).SetReading({55, 0, 0});
+            }
+            strip->frames->Drive(33'000'000);
+            EXPECT_TRUE(WaitFor([&] { return strip->frames->Driving(); }));
+        }
         return strip;
+    }
+
+    // The reference panel shows what the strip's panel shows: with frames, the title, value
+    // and bar where the engine has them now.
+    static void Follow(Strip& strip, std::size_t i, tgaugepanel& expected) {
+        if (strip.frames == nullptr) {
+            return;
+        }
+        strip.frames->Sync();
+        const tgaugepanel& panel = *strip.panels[i];
+        expected.BeginUpdate();
+        expected.SetTitle(panel.Title());
+        expected.SetValue(panel.Value());
+        expected.SetMax(panel.Max());
+        expected.SetPosition(panel.Position());
+        expected.EndUpdate();
+    }
+
+    // Whether the panel gives premultiplied alpha: with frames, in the layers the engine
+    // composes from.
+    static bool Blends(Strip& strip, tgaugepanel& panel) {
+        if (strip.frames == nullptr) {
+            return !panel.BlendedPicture().isNull();
+        }
+        const auto layers = panel.FrameLayers();
+        return layers != nullptr && layers->Blended();
     }
 
     // The reference panels over the wallpaper where the strip stands.
@@ -194,70 +260,109 @@ protected:
 
 // Over every combination of the see-through options, in colour and in palette mode, what
 // the compositing manager shows is the picture the root-pixmap path draws, within one a
-// channel.
+// channel: painted by the panels, and in the frame engine's frames, while the value moves,
+// without the panels' own paints.
 TEST_F(CompositedTest, TheCompositeIsTheRootPixmapPicture) {
-    auto strip = ShownStrip();
-    auto reference = Reference(*strip);
-    for (int bits = 0; bits < 32; ++bits) {
-        const tlook look{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0,
-                         (bits & 16) != 0};
-        for (std::size_t i = 0; i < strip->panels.size(); ++i) {
-            tgaugepanel& panel = *strip->panels[i];
-            tgaugepanel& expected = *reference->panels[i];
-            Apply(panel, look);
-            Apply(expected, look);
-            // A see-through panel gives alpha; an opaque one its plain picture.
-            EXPECT_EQ(panel.BlendedPicture().isNull(), !look.background);
-            // Where the title's smoothed edge lies over a see-through bar, three
-            // roundings stack (the bar's mix with what lies beneath, the text's with the
-            // bar, the window system's blend) and one alpha a pixel cannot follow every
-            // channel's steps: a few such pixels are 2 apart, none more.
-            const int allowed = look.background && look.foreground ? 2 : 1;
-            tapart apart;
-            EXPECT_TRUE(WaitFor(
-                [&] {
-                    const QPoint origin = ServerGeometry(*strip).topLeft();
-                    apart =
-                        Apart(QRect(origin + panel.pos(), panel.size()), expected.ComposeLayer());
-                    return apart.farthest <= 1 ||
-                           (apart.farthest <= allowed && apart.beyondone <= 8);
-                },
-                3000))
-                << Describe(look) << " at depth " << panel.ScreenDepth() << ": " << apart.farthest
-                << " apart, " << apart.beyondone << " pixels more than 1";
+    for (const bool withframes : {false, true}) {
+        SCOPED_TRACE(withframes ? "frame engine" : "panels' own paints");
+        auto strip = ShownStrip(withframes);
+        auto reference = Reference(*strip);
+        PaintCounter counter;
+        for (tgaugepanel* panel : strip->panels) {
+            panel->installEventFilter(&counter);
+        }
+        std::uint64_t frames = 0;
+        for (int bits = 0; bits < 32; ++bits) {
+            const tlook look{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0,
+                             (bits & 16) != 0};
+            if (bits == 1) {
+                // The window's first paints, as it came into view, are the toolkit's.
+                counter.paints = 0;
+                frames = withframes ? strip->frames->Frames() : 0;
+            }
+            for (std::size_t i = 0; i < strip->panels.size(); ++i) {
+                tgaugepanel& panel = *strip->panels[i];
+                tgaugepanel& expected = *reference->panels[i];
+                Apply(panel, look);
+                Apply(expected, look);
+                if (withframes) {
+                    // A new value each time: the engine draws it.
+                    strip->Rate(i).SetReading({bits % 2 == 0 ? 48 : 55, 0, 0});
+                    strip->frames->Changed();
+                }
+                // A see-through panel gives alpha; an opaque one its plain picture.
+                EXPECT_EQ(Blends(*strip, panel), look.background);
+                // Where the title's smoothed edge lies over a see-through bar, three
+                // roundings stack (the bar's mix with what lies beneath, the text's with the
+                // bar, the window system's blend) and one alpha a pixel cannot follow every
+                // channel's steps: a few such pixels are 2 apart, none more.
+                const int allowed = look.background && look.foreground ? 2 : 1;
+                tapart apart;
+                EXPECT_TRUE(WaitFor(
+                    [&] {
+                        Follow(*strip, i, expected);
+                        const QPoint origin = ServerGeometry(*strip).topLeft();
+                        apart = Apart(QRect(origin + panel.pos(), panel.size()),
+                                      expected.ComposeLayer());
+                        return expected.Position() == (withframes ? panel.Position() : 55) &&
+                               (apart.farthest <= 1 ||
+                                (apart.farthest <= allowed && apart.beyondone <= 8));
+                    },
+                    3000))
+                    << Describe(look) << " at depth " << panel.ScreenDepth() << ": "
+                    << apart.farthest << " apart, " << apart.beyondone << " pixels more than 1";
+            }
+        }
+        if (withframes) {
+            EXPECT_TRUE(strip->frames->Driving());
+            EXPECT_GT(strip->frames->Frames(), frames);
+            EXPECT_EQ(counter.paints, 0) << "the panels painted themselves";
         }
     }
 }
 
 // The compositing manager stops and starts again while the strip is shown: the strip
-// goes over to the root-pixmap path and back at once, in the same window at its place.
+// goes over to the root-pixmap path and back at once, in the same window at its place;
+// the frame engine that draws its rate panels takes their new layers and runs on.
 TEST_F(CompositedTest, StartingAndStoppingTheCompositorSwitchesAtOnce) {
-    auto strip = ShownStrip();
-    auto reference = Reference(*strip);
-    const tlook look{true, true, false, false, true};
-    tgaugepanel& panel = *strip->panels[0];
-    tgaugepanel& expected = *reference->panels[0];
-    Apply(panel, look);
-    Apply(expected, look);
-    const auto window = strip->winId();
-    const QRect at = ServerGeometry(*strip);
-    const auto place = [&] {
-        return QRect(ServerGeometry(*strip).topLeft() + panel.pos(), panel.size());
-    };
-    ASSERT_TRUE(WaitFor([&] { return !panel.BlendedPicture().isNull(); }));
-    EXPECT_TRUE(WaitFor([&] { return Farthest(place(), expected.ComposeLayer()) <= 1; }));
+    for (const bool withframes : {false, true}) {
+        SCOPED_TRACE(withframes ? "frame engine" : "panels' own paints");
+        auto strip = ShownStrip(withframes);
+        auto reference = Reference(*strip);
+        const tlook look{true, true, false, false, true};
+        tgaugepanel& panel = *strip->panels[0];
+        tgaugepanel& expected = *reference->panels[0];
+        Apply(panel, look);
+        Apply(expected, look);
+        const auto window = strip->winId();
+        const QRect at = ServerGeometry(*strip);
+        const auto apart = [&] {
+            Follow(*strip, 0, expected);
+            return Farthest(QRect(ServerGeometry(*strip).topLeft() + panel.pos(), panel.size()),
+                            expected.ComposeLayer());
+        };
+        ASSERT_TRUE(WaitFor([&] { return Blends(*strip, panel); }));
+        EXPECT_TRUE(WaitFor([&] { return apart() <= 1; }));
 
-    StopCompositor();
-    EXPECT_TRUE(WaitFor([&] { return panel.BlendedPicture().isNull(); }));
-    // Cut from the capture again, and shown exactly.
-    EXPECT_TRUE(WaitFor([&] { return Farthest(place(), expected.ComposeLayer()) == 0; }));
-    EXPECT_EQ(Farthest(place(), panel.ComposeLayer()), 0);
+        StopCompositor();
+        EXPECT_TRUE(WaitFor([&] { return !Blends(*strip, panel); }));
+        // Cut from the capture again, and shown exactly.
+        EXPECT_TRUE(WaitFor([&] { return apart() == 0; }));
+        if (!withframes) {
+            EXPECT_EQ(Farthest(QRect(ServerGeometry(*strip).topLeft() + panel.pos(), panel.size()),
+                               panel.ComposeLayer()),
+                      0);
+        }
 
-    StartCompositor();
-    EXPECT_TRUE(WaitFor([&] { return !panel.BlendedPicture().isNull(); }));
-    EXPECT_TRUE(WaitFor([&] { return Farthest(place(), expected.ComposeLayer()) <= 1; }));
-    EXPECT_EQ(strip->winId(), window);
-    EXPECT_EQ(ServerGeometry(*strip), at);
+        StartCompositor();
+        EXPECT_TRUE(WaitFor([&] { return Blends(*strip, panel); }));
+        EXPECT_TRUE(WaitFor([&] { return apart() <= 1; }));
+        EXPECT_EQ(strip->winId(), window);
+        EXPECT_EQ(ServerGeometry(*strip), at);
+        if (withframes) {
+            EXPECT_TRUE(strip->frames->Driving()) << "the engine ran on";
+        }
+    }
 }
 
 // Moved while the compositing manager blends it, the strip shows what lies beneath its new

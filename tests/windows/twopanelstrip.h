@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,17 @@ public:
         int depth;          // bits per pixel it is drawn for
     };
 
+    // Makes a panel on the strip; a plain gauge panel unless told otherwise.
+    using tmaker = std::function<tgaugepanel*(QWidget* owner, const std::string& name,
+                                              const tpanelsetup& setup)>;
+
     TwoPanelStrip(const std::string& name, FormSetup setup, const std::array<tpanel, 2>& looks,
-                  bool halftone)
+                  bool halftone, const tmaker& make = {})
         : ttransparentprimaryform(name, setup) {
         for (const tpanel& look : looks) {
-            auto* panel = new tgaugepanel(this, name + look.suffix,
-                                          tpanelsetup{setup.profilefolder, look.depth, {}});
+            const tpanelsetup panelsetup{setup.profilefolder, look.depth, {}};
+            tgaugepanel* panel = make ? make(this, name + look.suffix, panelsetup)
+                                      : new tgaugepanel(this, name + look.suffix, panelsetup);
             panel->setGeometry(4 + 75 * static_cast<int>(panels.size()), 1, 70, 30);
             panel->SetTransparentBackgroundHalftone(halftone);
             panel->Loaded();
