@@ -28,6 +28,9 @@ trateframes::trateframes(std::array<trassizepanel*, 2> panels) : panels_(panels)
 
 trateframes::~trateframes() {
     engine_.reset();
+    if (window_ != nullptr) {
+        window_->removeEventFilter(this);
+    }
     for (trassizepanel* panel : panels_) {
         panel->OnFramesChanged = nullptr;
         panel->removeEventFilter(this);
@@ -69,6 +72,10 @@ void trateframes::Start() {
     for (trassizepanel* panel : panels_) {
         panel->SetFramesElsewhere(true);
     }
+    window_ = panels_[0]->window()->windowHandle();
+    if (window_ != nullptr) {
+        window_->installEventFilter(this);
+    }
     repaint_ = true;
     Hand(true);
 }
@@ -81,6 +88,10 @@ void trateframes::Stop() {
     Sync();
     engine_.reset(); // joins the frame thread: nothing is put after this
     Sync();
+    if (window_ != nullptr) {
+        window_->removeEventFilter(this);
+        window_ = nullptr;
+    }
     for (trassizepanel* panel : panels_) {
         panel->SetFramesElsewhere(false);
         panel->Paint();
@@ -155,6 +166,17 @@ void trateframes::Hand(bool first) {
 }
 
 bool trateframes::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_) {
+        // The toolkit shows the exposed part from what it kept of the window, which lacks
+        // the frames, maybe only at its next paint: the panels are painted with it, and
+        // the engine's frames go over that paint.
+        if (engine_ != nullptr && event->type() == QEvent::Expose) {
+            for (trassizepanel* panel : panels_) {
+                panel->update();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (engine_ != nullptr || wanted_) {
         switch (event->type()) {
         case QEvent::Paint: // the engine's frames go over what the toolkit paints

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -57,6 +59,9 @@ private:
 
     std::array<trassizepanel*, 2> panels_;
     std::unique_ptr<tframeengine> engine_;
+    // The native window the engine puts into: an expose of it shows what the toolkit kept
+    // of the window, without the engine's frames.
+    QPointer<QWindow> window_;
     bool wanted_ = false; // Drive waits for the panels' layers
     std::int64_t intervalns_ = 0;
     bool handpending_ = false;
