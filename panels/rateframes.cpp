@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
+#include <algorithm>
 
 #include "bitmap/gaugedrawing.h"
 #include "frames/frameengine.h"
@@ -17,6 +18,16 @@ tframesnapshot::Panel RateFramePanel(trassizepanel& panel) {
     const double scale = panel.devicePixelRatioF();
     return {DevicePixels(panel.x(), scale), DevicePixels(panel.y(), scale),
             panel.CachedFrameLayers(), panel.FrameMotion(), panel.TakePaintedSteps()};
+}
+
+bool BringsNothingNew(const tframesnapshot& snapshot, const tframesnapshot& handed) {
+    return !snapshot.repaint &&
+           std::equal(snapshot.panels.begin(), snapshot.panels.end(), handed.panels.begin(),
+                      handed.panels.end(), [](const auto& p, const auto& h) {
+                          return p.paintedsteps == 0 && p.x == h.x && p.y == h.y &&
+                                 p.layers == h.layers && p.motion.target == h.motion.target &&
+                                 p.motion.stepdivisor == h.motion.stepdivisor;
+                      });
 }
 
 trateframes::trateframes(std::array<trassizepanel*, 2> panels) : panels_(panels) {
@@ -87,6 +98,7 @@ void trateframes::Stop() {
     }
     Sync();
     engine_.reset(); // joins the frame thread: nothing is put after this
+    handed_ = {};
     Sync();
     if (window_ != nullptr) {
         window_->removeEventFilter(this);
@@ -161,7 +173,10 @@ void trateframes::Hand(bool first) {
         SyncToolkitRequests();
         snapshot->repaint = true;
         repaint_ = false;
+    } else if (!first && BringsNothingNew(*snapshot, handed_)) {
+        return; // the engine shows this already: waking it would change nothing
     }
+    handed_ = *snapshot;
     engine_->Hand(std::move(snapshot));
 }
 

@@ -20,6 +20,11 @@ class trassizepanel;
 // its motion, with the steps its own paints took meanwhile.
 tframesnapshot::Panel RateFramePanel(trassizepanel& panel);
 
+// An engine that took handed last shows what snapshot brings already: the same panels in
+// the same places with the same layers, targets and pace, no steps taken elsewhere and no
+// repaint. The values it keeps itself.
+bool BringsNothingNew(const tframesnapshot& snapshot, const tframesnapshot& handed);
+
 // The rate panels' frames from the frame engine, on its thread, while it can serve their
 // window: the engine then owns their values and the panels draw only when the toolkit
 // paints them, after which the engine puts its frames whole again. When the engine stops
@@ -66,6 +71,9 @@ private:
     std::int64_t intervalns_ = 0;
     bool handpending_ = false;
     bool repaint_ = false; // the toolkit painted a panel since the last snapshot
+    // The last snapshot handed; its layers held, so that no layers made since share their
+    // address.
+    tframesnapshot handed_;
 };
 
 } // namespace zimo

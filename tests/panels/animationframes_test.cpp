@@ -199,7 +199,9 @@ public:
     // Frame f of the scene, then the checksum of what all three panels show; with an
     // engine, what it shows for the rate panels, driven as the monitor drives it: the
     // panels' frames elsewhere, a snapshot whenever their values or texts change.
-    std::uint32_t Frame(int f, tframerunner* engine = nullptr) {
+    // offered: a snapshot is made at every frame, as events may come at any time, and the
+    // engine takes those that bring it something new.
+    std::uint32_t Frame(int f, tframerunner* engine = nullptr, bool offered = false) {
         const int second = f / 30;
         const int tick = f % 30;
         if (engine != nullptr && f == 0) {
@@ -233,13 +235,16 @@ public:
             }
             return h;
         }
-        if (changed) {
+        if (changed || offered) {
             tframesnapshot snapshot;
             for (int i = 0; i < 2; ++i) {
                 snapshot.panels.push_back(RateFramePanel(Rate(i)));
                 snapshot.panels.back().x = snapshot.panels.back().y = 0;
             }
-            engine->Take(snapshot);
+            if (!offered || f == 0 || !BringsNothingNew(snapshot, taken)) {
+                engine->Take(snapshot);
+                taken = snapshot;
+            }
         }
         AnyScreen screen;
         engine->Tick(screen);
@@ -275,6 +280,7 @@ public:
     RateMeter meters[2] = {{counters, TrafficDirection::Receive},
                            {counters, TrafficDirection::Send}};
     std::vector<std::unique_ptr<tgaugepanel>> panels;
+    tframesnapshot taken; // the engine's last
 
 private:
     // What the monitor's one-second tick does to the panels.
@@ -336,7 +342,8 @@ constexpr int kPicturedFrames = 4;
 
 // The panels' own paint, and the frame engine's pictures in their place. A failure
 // pictures the panels' own paint.
-class AnimationFrames : public testing::TestWithParam<bool> {};
+enum class Drawn { Paint, Engine, EngineOfferedEveryFrame };
+class AnimationFrames : public testing::TestWithParam<Drawn> {};
 
 TEST_P(AnimationFrames, ShowTheSamePicturesFrameForFrame) {
     AnimationScene scene;
@@ -353,7 +360,8 @@ TEST_P(AnimationFrames, ShowTheSamePicturesFrameForFrame) {
     std::string pictured;
     std::filesystem::remove_all(kFailureFolder); // none left from an earlier run
     for (int f = 0; f < kFrameCount; ++f) {
-        const std::uint32_t sum = scene.Frame(f, GetParam() ? &engine : nullptr);
+        const std::uint32_t sum = scene.Frame(f, GetParam() == Drawn::Paint ? nullptr : &engine,
+                                              GetParam() == Drawn::EngineOfferedEveryFrame);
         if (renew != nullptr) {
             rows.push_back(scene.Picture());
         }
@@ -392,8 +400,20 @@ TEST_P(AnimationFrames, ShowTheSamePicturesFrameForFrame) {
                             << first % 30 << "); expected and shown:" << pictured;
 }
 
-INSTANTIATE_TEST_SUITE_P(PaintAndEngine, AnimationFrames, testing::Bool(),
-                         [](const auto& info) { return info.param ? "Engine" : "Paint"; });
+std::string DrawnName(const testing::TestParamInfo<Drawn>& info) {
+    switch (info.param) {
+    case Drawn::Paint:
+        return "Paint";
+    case Drawn::Engine:
+        return "Engine";
+    default:
+        return "EngineOfferedEveryFrame";
+    }
+}
+INSTANTIATE_TEST_SUITE_P(PaintAndEngine, AnimationFrames,
+                         testing::Values(Drawn::Paint, Drawn::Engine,
+                                         Drawn::EngineOfferedEveryFrame),
+                         DrawnName);
 
 // The reference pictures are the ones the sums were taken from, so that what a failure
 // shows as expected is what the sums expect.
