@@ -125,8 +125,11 @@ BENCHMARK(RatePanelAnimate)->ArgName("blended")->Arg(0)->Arg(1);
 
 // The same motion as the frame engine runs it: the panel's layers and motion handed once a
 // second, and each frame two steps and a compose from them; opaque, or blended by a
-// compositing manager.
+// compositing manager. Cold: before each frame the caches hold other data, as after a
+// wake-up on a busy core.
 void RatePanelEngineFrame(benchmark::State& state) {
+    const bool cold = state.range(1) != 0;
+    std::vector<std::uint8_t> other(cold ? 64 << 20 : 0);
     Window w(state.range(0) != 0);
     auto& rate = static_cast<trassizepanel&>(*w.panels[5]);
     rate.SetVisible(true);
@@ -147,12 +150,21 @@ void RatePanelEngineFrame(benchmark::State& state) {
             picture.Take(rate.FrameLayers(), rate.FrameMotion());
             state.ResumeTiming();
         }
+        if (cold) {
+            state.PauseTiming();
+            for (std::size_t i = 0; i < other.size(); i += 64) {
+                ++other[i];
+            }
+            benchmark::ClobberMemory();
+            state.ResumeTiming();
+        }
         picture.Step();
         picture.Step();
         benchmark::DoNotOptimize(picture.Compose());
     }
 }
-BENCHMARK(RatePanelEngineFrame)->ArgName("blended")->Arg(0)->Arg(1);
+BENCHMARK(RatePanelEngineFrame)->ArgNames({"blended", "cold"})->Args({0, 0})->Args({1, 0});
+BENCHMARK(RatePanelEngineFrame)->ArgNames({"blended", "cold"})->Args({0, 1})->Iterations(300);
 
 // What the user-interface thread does for the engine at each sample: the panel's layers.
 void RatePanelFrameLayers(benchmark::State& state) {
