@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -26,13 +27,12 @@ std::shared_ptr<const tframelayers> Layers(tpixel background, tpixel bar) {
     auto glyphs = std::make_shared<tglyphstrip>();
     glyphs->margin = 2;
     glyphs->cellheight = 8;
-    glyphs->inks.resize(static_cast<std::size_t>(tglyphstrip::kCount) * tglyphstrip::kSubpixels);
+    std::array<int, tglyphstrip::kCount> advances{};
+    advances.fill(4 * 64);
+    glyphs->Arrange(advances);
+    const std::vector<std::uint8_t> block(15, 255);
     for (const char c : std::string_view(kValueCharacters)) {
-        glyphs->advance[static_cast<std::size_t>(c - tglyphstrip::kFirst)] = 4 * 64;
-        for (int s = 0; s < tglyphstrip::kSubpixels; ++s) {
-            glyphs->inks[static_cast<std::size_t>(c - tglyphstrip::kFirst) * 64 + s] = {
-                0, 1, 3, 5, std::vector<std::uint8_t>(15, 255)};
-        }
+        glyphs->SetInk(c, 0, 0, 1, 3, 5, block.data());
     }
     auto l = std::make_shared<tframelayers>();
     l->width = kWidth;
