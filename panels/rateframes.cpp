@@ -23,6 +23,7 @@ trateframes::trateframes(std::array<trassizepanel*, 2> panels) : panels_(panels)
     for (trassizepanel* panel : panels_) {
         panel->installEventFilter(this);
         panel->OnFramesChanged = [this] { Changed(); };
+        panel->ShareValueGlyphs(&glyphstrips_);
     }
 }
 
@@ -30,6 +31,7 @@ trateframes::~trateframes() {
     engine_.reset();
     for (trassizepanel* panel : panels_) {
         panel->OnFramesChanged = nullptr;
+        panel->ShareValueGlyphs(nullptr);
         panel->removeEventFilter(this);
     }
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "frames/frameengine.h"
+#include "panels/glyphstrips.h"
 
 namespace zimo {
 
@@ -56,6 +57,7 @@ private:
     void Failed();
 
     std::array<trassizepanel*, 2> panels_;
+    tglyphstrips glyphstrips_; // the panels often draw their values in one face
     std::unique_ptr<tframeengine> engine_;
     bool wanted_ = false; // Drive waits for the panels' layers
     std::int64_t intervalns_ = 0;
