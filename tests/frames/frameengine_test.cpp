@@ -3,8 +3,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -157,6 +160,17 @@ std::vector<tpixel> Opaque(std::vector<tpixel> pixels) {
     return pixels;
 }
 
+// The threads of this process the system lists under that name.
+int ThreadsNamed(const std::string& name) {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        count += std::getline(comm, line) && line == name ? 1 : 0;
+    }
+    return count;
+}
+
 // The engine starts, moves the value over several frames, rests at the target, and wakes
 // for the next values: what the window shows is the picture composed here.
 TEST(FrameEngine, PutsEachFrameAndRestsUntilTheNextValues) {
@@ -181,6 +195,10 @@ TEST(FrameEngine, PutsEachFrameAndRestsUntilTheNextValues) {
     EXPECT_EQ(engine->Shown(0).position, 321) << "the value its last frame showed";
     EXPECT_EQ(engine->Shown(0).max, 400);
     EXPECT_FALSE(engine->Failed());
+    // Tools and the soak tell the frame thread apart by its name.
+    EXPECT_EQ(ThreadsNamed("zimo-frames"), 1);
+    engine.reset();
+    EXPECT_EQ(ThreadsNamed("zimo-frames"), 0);
 }
 
 // Snapshots handed faster than the engine takes them: the last one is what it shows,
