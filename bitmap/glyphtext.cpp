@@ -141,16 +141,21 @@ bool tglyphtext::PairFits(char a, char b) {
     return state == 1;
 }
 
-// Drawn by the painter at its offset in an image as tall as the text's, so that it is cut
-// where the text's would be.
 const tglyphtext::Ink& tglyphtext::InkOf(char c, int subpixel) {
     Glyph& g = glyphs_[static_cast<std::size_t>(c - kFirst)];
     if (g.inks.empty()) {
         g.inks.assign(kSubpixels, -1);
     }
-    if (g.inks[subpixel] >= 0) {
-        return inks_[static_cast<std::size_t>(g.inks[subpixel])];
+    if (g.inks[subpixel] < 0) {
+        g.inks[subpixel] = static_cast<int>(inks_.size());
+        inks_.push_back(DrawInk(g, subpixel));
     }
+    return inks_[static_cast<std::size_t>(g.inks[subpixel])];
+}
+
+// Drawn by the painter at its offset in an image as tall as the text's, so that it is cut
+// where the text's would be.
+tglyphtext::Ink tglyphtext::DrawInk(const Glyph& g, int subpixel) const {
     const int reach = g.advance / kSubpixels + 2 * margin_ + 2;
     QImage drawn(reach, cellheight_ + margin_, QImage::Format_Alpha8);
     drawn.fill(0);
@@ -173,9 +178,7 @@ const tglyphtext::Ink& tglyphtext::InkOf(char c, int subpixel) {
             ink.alpha.insert(ink.alpha.end(), row + part.left(), row + part.right() + 1);
         }
     }
-    g.inks[subpixel] = static_cast<int>(inks_.size());
-    inks_.push_back(std::move(ink));
-    return inks_.back();
+    return ink;
 }
 
 bool tglyphtext::Strip(std::string_view characters, tglyphstrip& strip) {
@@ -194,15 +197,20 @@ bool tglyphtext::Strip(std::string_view characters, tglyphstrip& strip) {
     }
     strip.margin = margin_;
     strip.cellheight = cellheight_;
-    strip.advance = {};
-    strip.inks.assign(static_cast<std::size_t>(kCount) * kSubpixels, {});
+    std::array<int, kCount> advances{};
     for (const char c : characters) {
-        strip.advance[static_cast<std::size_t>(c - kFirst)] = GlyphOf(c).advance;
-        for (int s = 0; s < kSubpixels; ++s) {
-            strip.inks[static_cast<std::size_t>(c - kFirst) * kSubpixels + s] = InkOf(c, s);
+        advances[static_cast<std::size_t>(c - kFirst)] = GlyphOf(c).advance;
+    }
+    strip.Arrange(advances);
+    // Drawn for the strip alone: the face keeps only the inks its own texts use.
+    for (const char c : characters) {
+        const Glyph& g = GlyphOf(c);
+        for (const int s : strip.Offsets(c)) {
+            const Ink ink = DrawInk(g, s);
+            strip.SetInk(c, s, ink.left, ink.top, ink.width, ink.height, ink.alpha.data());
         }
     }
-    return true;
+    return strip.Whole();
 }
 
 bool tglyphtext::Compose(const std::string& text, QImage& coverage, int& width, QRect& inked) {

@@ -35,9 +35,9 @@ public:
     // The text's advance, its ink into coverage (reused when its size fits) and the part
     // of it that holds any; false when the text is not one this can compose.
     bool Compose(const std::string& text, QImage& coverage, int& width, QRect& inked);
-    // The ink of each of the characters at every sub-pixel offset, for composing any text
-    // of them elsewhere as Compose would; false when some text of them is not one this can
-    // compose.
+    // The ink of a value's characters at every sub-pixel offset a value puts them at, for
+    // composing the values elsewhere as Compose would; false when some text of them is not
+    // one this can compose.
     bool Strip(std::string_view characters, tglyphstrip& strip);
 
 private:
@@ -51,11 +51,18 @@ private:
         std::vector<int> inks; // per sub-pixel offset, the place of its ink; -1 none yet
     };
     // A glyph's ink at one sub-pixel offset, cut to where it has any.
-    using Ink = tglyphstrip::Ink;
+    struct Ink {
+        int left = 0; // relative to the pixel the glyph's origin falls in
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> alpha;
+    };
 
     const Glyph& GlyphOf(char c);
     bool PairFits(char a, char b);
     const Ink& InkOf(char c, int subpixel);
+    Ink DrawInk(const Glyph& g, int subpixel) const;
 
     QFont font_;
     QRawFont raw_;

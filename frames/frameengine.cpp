@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <pthread.h>
+
 #include "platform/framewaker.h"
 #include "platform/xcbframesurface.h"
 
@@ -126,6 +128,8 @@ void tframeengine::Hand(std::unique_ptr<const tframesnapshot> snapshot) {
 }
 
 void tframeengine::Run() {
+    // So that tools and the soak can tell the frame thread from the toolkit's.
+    pthread_setname_np(pthread_self(), kThreadName);
     tframerunner runner;
     tsurfacesink sink(*surface_);
     bool running = false;

@@ -84,6 +84,8 @@ class tframeengine {
 public:
     // The most panels whose shown values the engine reports.
     static constexpr std::size_t kReported = 4;
+    // The frame thread's name, as the system lists it.
+    static constexpr const char* kThreadName = "zimo-frames";
 
     // On the display (nullptr: $DISPLAY); nullptr when the server or the window lacks what
     // the engine needs (the panels then paint as before). failed runs once on the frame

@@ -2,6 +2,7 @@
 #include "frames/framepicture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -32,19 +33,72 @@ tpixel Blend(tpixel p, tpixel ink, unsigned a) {
 
 } // namespace
 
+void tglyphstrip::Arrange(const std::array<int, kCount>& advances) {
+    advance_ = {};
+    for (const char c : std::string_view(kValueCharacters)) {
+        advance_[Index(c)] = std::max(advances[Index(c)], 0);
+    }
+    offsets_ = RateTextOffsets(advance_);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < offsets_.size(); ++i) {
+        first_[i] = count;
+        count += static_cast<std::size_t>(std::popcount(offsets_[i]));
+    }
+    inks_.assign(count, {});
+    inked_.assign(count, false);
+    alpha_.clear();
+}
+
+std::vector<int> tglyphstrip::Offsets(char c) const {
+    std::vector<int> offsets;
+    for (int s = 0; s < kSubpixels; ++s) {
+        if (Occurs(c, s)) {
+            offsets.push_back(s);
+        }
+    }
+    return offsets;
+}
+
+std::size_t tglyphstrip::Place(char c, int subpixel) const {
+    const std::uint64_t below = (std::uint64_t{1} << subpixel) - 1;
+    return first_[Index(c)] + static_cast<std::size_t>(std::popcount(offsets_[Index(c)] & below));
+}
+
+void tglyphstrip::SetInk(char c, int subpixel, int left, int top, int width, int height,
+                         const std::uint8_t* alpha) {
+    if (!Occurs(c, subpixel) || width < 0 || height < 0) {
+        return;
+    }
+    const std::size_t at = Place(c, subpixel);
+    inks_[at] = {left, top, width, height, alpha_.size()};
+    inked_[at] = true;
+    alpha_.insert(alpha_.end(), alpha,
+                  alpha + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+}
+
+int tglyphstrip::WidestAdvance() const {
+    return *std::max_element(advance_.begin(), advance_.end());
+}
+
+const tglyphstrip::Ink& tglyphstrip::InkOf(char c, int subpixel) const {
+    static constexpr Ink none{};
+    return Occurs(c, subpixel) ? inks_[Place(c, subpixel)] : none;
+}
+
+bool tglyphstrip::Whole() const {
+    return std::all_of(std::begin(kValueCharacters), std::end(kValueCharacters) - 1,
+                       [&](char c) { return Has(c); }) &&
+           std::all_of(inked_.begin(), inked_.end(), [](bool b) { return b; });
+}
+
 bool tframelayers::Usable() const {
     const auto area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (width <= 0 || height <= 0 || empty.size() != area || full.size() != area ||
-        frame.size() != area || emptyoverwhite.size() != fulloverwhite.size() ||
-        (Blended() && emptyoverwhite.size() != area) || highedge < lowedge || bounds == nullptr ||
-        bounds->size() != static_cast<std::size_t>(highedge - lowedge + 1) * height ||
-        glyphs == nullptr ||
-        glyphs->inks.size() !=
-            static_cast<std::size_t>(tglyphstrip::kCount) * tglyphstrip::kSubpixels) {
-        return false;
-    }
-    return std::all_of(std::begin(kValueCharacters), std::end(kValueCharacters) - 1,
-                       [&](char c) { return glyphs->Has(c); });
+    return width > 0 && height > 0 && empty.size() == area && full.size() == area &&
+           frame.size() == area && emptyoverwhite.size() == fulloverwhite.size() &&
+           (!Blended() || emptyoverwhite.size() == area) && highedge >= lowedge &&
+           bounds != nullptr &&
+           bounds->size() == static_cast<std::size_t>(highedge - lowedge + 1) * height &&
+           glyphs != nullptr && glyphs->Whole();
 }
 
 tframepicture::tframepicture(std::shared_ptr<const tframelayers> layers,
@@ -65,11 +119,8 @@ void tframepicture::Take(std::shared_ptr<const tframelayers> layers, const tfram
         shown_.assign(area, 0);
         shownknown_ = false;
     }
-    int widest = 0;
-    for (const int advance : layers_->glyphs->advance) {
-        widest = std::max(widest, advance);
-    }
     const tglyphstrip& g = *layers_->glyphs;
+    const int widest = g.WidestAdvance();
     coveragewidth_ =
         (widest * kLongestValue + tglyphstrip::kSubpixels / 2) / tglyphstrip::kSubpixels +
         2 * g.margin;
@@ -171,7 +222,7 @@ void tframepicture::CoverValue(int position) {
     const std::string_view text = RateText(position, buffer);
     int advance = 0;
     for (const char c : text) {
-        advance += g.advance[static_cast<std::size_t>(c - tglyphstrip::kFirst)];
+        advance += g.AdvanceOf(c);
     }
     const int textwidth = (advance + tglyphstrip::kSubpixels / 2) / tglyphstrip::kSubpixels;
     const int cw = textwidth + 2 * g.margin;
@@ -187,7 +238,7 @@ void tframepicture::CoverValue(int position) {
     for (const char c : text) {
         const tglyphstrip::Ink& ink = g.InkOf(c, x % tglyphstrip::kSubpixels);
         const int left = g.margin + x / tglyphstrip::kSubpixels + ink.left;
-        x += g.advance[static_cast<std::size_t>(c - tglyphstrip::kFirst)];
+        x += g.AdvanceOf(c);
         const int from = std::max(0, -left);
         const int to = std::min(ink.width, cw - left);
         if (ink.height == 0 || from >= to) {
@@ -200,8 +251,7 @@ void tframepicture::CoverValue(int position) {
         for (int row = 0; row < ink.height && ink.top + row < ch; ++row) {
             std::uint8_t* line =
                 coverage_.data() + static_cast<std::size_t>(ink.top + row) * coveragewidth_;
-            const std::uint8_t* alpha =
-                ink.alpha.data() + static_cast<std::size_t>(row) * ink.width;
+            const std::uint8_t* alpha = g.AlphaOf(ink) + static_cast<std::size_t>(row) * ink.width;
             for (int i = from; i < to; ++i) {
                 const int a = alpha[i];
                 std::uint8_t& d = line[left + i];

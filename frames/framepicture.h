@@ -2,17 +2,20 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 // One rate panel's frames from inputs composed beforehand: a frame is row copies and the
 // value's glyphs, with no toolkit call and no allocation.
 namespace zimo {
 
-// The ink of the characters a value is made of, each at every sub-pixel offset, as the
-// value's face draws them.
-struct tglyphstrip {
+// The ink of the characters a value is made of, as the value's face draws them, at each
+// sub-pixel offset a rate text puts it at (RateTextOffsets): stored once, in one buffer.
+class tglyphstrip {
+public:
     static constexpr int kSubpixels = 64;
     static constexpr int kFirst = 0x20; // printable ASCII
     static constexpr int kCount = 0x7F - kFirst;
@@ -21,21 +24,46 @@ struct tglyphstrip {
         int top = 0;
         int width = 0;
         int height = 0;
-        std::vector<std::uint8_t> alpha;
+        std::size_t alpha = 0; // where its rows start in the strip's alpha
     };
-    int margin = 0;                    // the ink's origin lies this far right of the text's
-    int cellheight = 0;                // the face's cell
-    std::array<int, kCount> advance{}; // in 1/64 pixel; 0: not in the strip
-    std::vector<Ink> inks;             // kCount * kSubpixels, by character, then offset
 
-    bool Has(char c) const {
-        return c >= kFirst && c < kFirst + kCount &&
-               advance[static_cast<std::size_t>(c - kFirst)] > 0;
+    int margin = 0;     // the ink's origin lies this far right of the text's
+    int cellheight = 0; // the face's cell
+
+    // The value's characters with their advances (1/64 pixel, by character from kFirst),
+    // none with ink yet: SetInk gives each its ink at each of its Offsets.
+    void Arrange(const std::array<int, kCount>& advances);
+    // The sub-pixel offsets c stands at in some value, ascending.
+    std::vector<int> Offsets(char c) const;
+    // c's ink at one of its offsets: width * height bytes of coverage, row after row.
+    void SetInk(char c, int subpixel, int left, int top, int width, int height,
+                const std::uint8_t* alpha);
+
+    bool Has(char c) const { return AdvanceOf(c) > 0; }
+    int AdvanceOf(char c) const {
+        return c >= kFirst && c < kFirst + kCount ? advance_[Index(c)] : 0;
     }
-    const Ink& InkOf(char c, int subpixel) const {
-        return inks[static_cast<std::size_t>(c - kFirst) * kSubpixels +
-                    static_cast<std::size_t>(subpixel)];
+    int WidestAdvance() const;
+    bool Occurs(char c, int subpixel) const {
+        return Has(c) && subpixel >= 0 && subpixel < kSubpixels &&
+               (offsets_[Index(c)] >> subpixel & 1) != 0;
     }
+    // c's ink at an offset it Occurs at; no ink otherwise.
+    const Ink& InkOf(char c, int subpixel) const;
+    const std::uint8_t* AlphaOf(const Ink& ink) const { return alpha_.data() + ink.alpha; }
+    // Every value character has an advance, and its ink at each of its offsets.
+    bool Whole() const;
+
+private:
+    static std::size_t Index(char c) { return static_cast<std::size_t>(c - kFirst); }
+    std::size_t Place(char c, int subpixel) const;
+
+    std::array<int, kCount> advance_{};
+    std::array<std::uint64_t, kCount> offsets_{}; // bit s: the character occurs at offset s
+    std::array<std::size_t, kCount> first_{};     // its first ink's place in inks_
+    std::vector<Ink> inks_;                       // by character, then offset
+    std::vector<bool> inked_;                     // SetInk gave that one
+    std::vector<std::uint8_t> alpha_;             // every ink's rows, one after another
 };
 
 // Every character a rate value is written with.

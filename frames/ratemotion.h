@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -51,6 +52,42 @@ inline std::string_view RateText(int n, std::array<char, 32>& buffer) {
         buffer[at++] = c;
     }
     return {buffer.data(), at};
+}
+
+// Where rate texts put each of their characters: for a character c, bit s of
+// offsets[c - 0x20] is set when some text RateText writes puts c at s/64 of a pixel past a
+// whole pixel, each character advancing by advances[c - 0x20] in 1/64 pixel. Any digit
+// may stand at any digit's place, so this holds the texts of every int and a few more.
+inline std::array<std::uint64_t, 0x5F> RateTextOffsets(const std::array<int, 0x5F>& advances) {
+    std::array<std::uint64_t, 0x5F> offsets{};
+    for (const bool negative : {false, true}) {
+        for (int count = 1; count <= std::numeric_limits<int>::digits10 + 1; ++count) {
+            std::uint64_t at = 1; // offset 0
+            // Marks c at the offsets reached; the offsets after it.
+            const auto put = [&](char c) {
+                const auto i = static_cast<std::size_t>(c - 0x20);
+                offsets[i] |= at;
+                return std::rotl(at, advances[i] % 64);
+            };
+            if (negative) {
+                at = put('-');
+            }
+            for (int i = count - 1; i >= 0; --i) {
+                std::uint64_t next = 0;
+                for (char d = '0'; d <= '9'; ++d) {
+                    next |= put(d);
+                }
+                at = next;
+                if (i > 0 && i % 3 == 0) {
+                    at = put(',');
+                }
+            }
+            for (const char c : {'B', '/', 's', 'e', 'c'}) {
+                at = put(c);
+            }
+        }
+    }
+    return offsets;
 }
 
 // Left edge of the bar's slanted right border: the bar covers x < t - 19 + 20 y / height.

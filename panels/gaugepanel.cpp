@@ -21,6 +21,7 @@
 #include "core/fileproblems.h"
 #include "core/profiler.h"
 #include "panels/backgroundowner.h"
+#include "panels/glyphstrips.h"
 #include "widgets/problembox.h"
 
 namespace zimo {
@@ -276,12 +277,20 @@ std::shared_ptr<const tframelayers> tgaugepanel::FrameLayers() {
     }
     if (valueglyphs_ == nullptr || !(valueglyphsfont_ == valuefont_) ||
         valueglyphsscale_ != scale_) {
-        valueface_.Use(valuefont_, scale_);
-        auto strip = std::make_shared<tglyphstrip>();
-        if (!valueface_.Strip(kValueCharacters, *strip)) {
-            return nullptr;
+        std::shared_ptr<const tglyphstrip> shared =
+            sharedglyphs_ != nullptr ? sharedglyphs_->Find(valuefont_, scale_) : nullptr;
+        if (shared == nullptr) {
+            valueface_.Use(valuefont_, scale_);
+            auto strip = std::make_shared<tglyphstrip>();
+            if (!valueface_.Strip(kValueCharacters, *strip)) {
+                return nullptr;
+            }
+            shared = std::move(strip);
+            if (sharedglyphs_ != nullptr) {
+                sharedglyphs_->Keep(valuefont_, scale_, shared);
+            }
         }
-        valueglyphs_ = std::move(strip);
+        valueglyphs_ = std::move(shared);
         valueglyphsfont_ = valuefont_;
         valueglyphsscale_ = scale_;
     }

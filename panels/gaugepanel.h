@@ -21,6 +21,7 @@ class QPainter;
 namespace zimo {
 
 class tbackgroundowner;
+class tglyphstrips;
 class tprofiler;
 class FileProblems;
 
@@ -168,6 +169,9 @@ public:
     // composing its frames elsewhere; nullptr when that cannot be done (no layers yet, or a
     // value face that lays its texts out itself).
     std::shared_ptr<const tframelayers> FrameLayers();
+    // Where the panel takes its value's glyph strip from and leaves the one it makes, for
+    // panels with the same value face to share one; nullptr: a strip of its own.
+    void ShareValueGlyphs(tglyphstrips* strips) { sharedglyphs_ = strips; }
     bool UpdateLocked() const { return updatelock_; }
 
 protected:
@@ -308,6 +312,7 @@ private:
     std::shared_ptr<const tglyphstrip> valueglyphs_; // for the font and scale below
     tfont valueglyphsfont_;
     double valueglyphsscale_ = 0;
+    tglyphstrips* sharedglyphs_ = nullptr;
     std::shared_ptr<const std::vector<std::int16_t>> framebounds_; // for the layers below
     unsigned frameboundsgeneration_ = 0;
     std::unique_ptr<tprofiler> profile_;

@@ -34,6 +34,7 @@ trateframes::trateframes(std::array<trassizepanel*, 2> panels) : panels_(panels)
     for (trassizepanel* panel : panels_) {
         panel->installEventFilter(this);
         panel->OnFramesChanged = [this] { Changed(); };
+        panel->ShareValueGlyphs(&glyphstrips_);
     }
 }
 
@@ -44,6 +45,7 @@ trateframes::~trateframes() {
     }
     for (trassizepanel* panel : panels_) {
         panel->OnFramesChanged = nullptr;
+        panel->ShareValueGlyphs(nullptr);
         panel->removeEventFilter(this);
     }
 }

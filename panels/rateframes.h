@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "frames/frameengine.h"
+#include "panels/glyphstrips.h"
 
 namespace zimo {
 
@@ -63,6 +64,7 @@ private:
     void Failed();
 
     std::array<trassizepanel*, 2> panels_;
+    tglyphstrips glyphstrips_; // the panels often draw their values in one face
     std::unique_ptr<tframeengine> engine_;
     // The native window the engine puts into: an expose of it shows what the toolkit kept
     // of the window, without the engine's frames.

@@ -8,7 +8,8 @@
 #   measure-monitor.sh --rounds N N rounds
 #   measure-monitor.sh --soak [MINUTES]
 #                                 no growth: the monitor connected for MINUTES (default
-#                                 30) at 20 times the speed of the clock (libfaketime)
+#                                 30) at 20 times the speed of the clock (libfaketime),
+#                                 the frame engine's thread (zimo-frames) seen at each sample
 # A round connects the monitor to the simulated line and measures its processor time
 # while its averages fill (10-30 s after the line came up) and after they settle
 # (70-90 s), then closed with nothing moving. Beside it, on its core and in the same
@@ -77,6 +78,9 @@ load_before=$(cut -d ' ' -f 1-3 /proc/loadavg)
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { print n }'; }
 status_of() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }
 fds_of() { find "/proc/$1/fd" -mindepth 1 -maxdepth 1 | wc -l; }
+frame_threads_of() { # the frame engine's threads, by name
+  cat /proc/"$1"/task/*/comm 2>/dev/null | awk '$0 == "zimo-frames" { n++ } END { print n + 0 }' || true
+}
 wakeups_of() { # voluntary context switches of every thread
   cat /proc/"$1"/task/*/status | awk '$1 == "voluntary_ctxt_switches:" { n += $2 } END { print n }'
 }
@@ -168,7 +172,7 @@ if [ "$soak_minutes" -gt 0 ]; then
   next=$(date +%s.%N)
   while awk -v n="$next" -v e="$end" 'BEGIN { exit !(n <= e) }'; do
     sleep_until "$next"
-    samples+=("$(status_of "$zimo" VmRSS) $(fds_of "$zimo") $(status_of "$zimo" Threads)")
+    samples+=("$(status_of "$zimo" VmRSS) $(fds_of "$zimo") $(status_of "$zimo" Threads) $(frame_threads_of "$zimo")")
     next=$(later "$next" 30)
   done
   # Growth: the last third's highest against the first third's highest.
@@ -180,6 +184,7 @@ if [ "$soak_minutes" -gt 0 ]; then
   rss_first=$(highest 1 "$first") rss_last=$(highest 1 "$last")
   fds_first=$(highest 2 "$first") fds_last=$(highest 2 "$last")
   threads_first=$(highest 3 "$first") threads_last=$(highest 3 "$last")
+  engine_samples=$(column 4 | awk '$1 > 0' | wc -l)
   grown() { awk -v a="$1" -v b="$2" -v slack="$3" 'BEGIN { print (b <= a * (1 + slack) ? "yes" : "no") }'; }
   cat <<EOF
 The monitor connected for $soak_minutes minutes at $speedup times the speed of the clock, on core $core of $(nproc); $count samples, 30 s apart; load $load_before before, $(cut -d ' ' -f 1-3 /proc/loadavg) after.
@@ -190,6 +195,7 @@ The monitor connected for $soak_minutes minutes at $speedup times the speed of t
 | wake-ups a second at that speed | $wakeups | | | | |
 | resident memory, the last third's highest | $(mb "$rss_last") | the first third's $(mb "$rss_first") | $(ratio "$rss_last" "$rss_first") | at most 1.01 | $(grown "$rss_first" "$rss_last" 0.01) |
 | open file descriptors, the last third's most | $fds_last | the first third's $fds_first | $(ratio "$fds_last" "$fds_first") | no more | $(grown "$fds_first" "$fds_last" 0) |
+| samples with the frame thread (zimo-frames) | $engine_samples | all $count | $(ratio "$engine_samples" "$count") | every one | $( [ "$engine_samples" -eq "$count" ] && echo yes || echo no) |
 | threads, the last third's most | $threads_last | the first third's $threads_first | $(ratio "$threads_last" "$threads_first") | no more | $(grown "$threads_first" "$threads_last" 0) |
 EOF
   exit 0

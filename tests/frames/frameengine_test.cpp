@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <ios>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 #include <xcb/xcb.h>
@@ -28,13 +32,12 @@ std::shared_ptr<const tframelayers> Layers(tpixel background, tpixel bar) {
     auto glyphs = std::make_shared<tglyphstrip>();
     glyphs->margin = 2;
     glyphs->cellheight = 8;
-    glyphs->inks.resize(static_cast<std::size_t>(tglyphstrip::kCount) * tglyphstrip::kSubpixels);
+    std::array<int, tglyphstrip::kCount> advances{};
+    advances.fill(4 * 64);
+    glyphs->Arrange(advances);
+    const std::vector<std::uint8_t> block(15, 255);
     for (const char c : std::string_view(kValueCharacters)) {
-        glyphs->advance[static_cast<std::size_t>(c - tglyphstrip::kFirst)] = 4 * 64;
-        for (int s = 0; s < tglyphstrip::kSubpixels; ++s) {
-            glyphs->inks[static_cast<std::size_t>(c - tglyphstrip::kFirst) * 64 + s] = {
-                0, 1, 3, 5, std::vector<std::uint8_t>(15, 255)};
-        }
+        glyphs->SetInk(c, 0, 0, 1, 3, 5, block.data());
     }
     auto l = std::make_shared<tframelayers>();
     l->width = kWidth;
@@ -159,6 +162,17 @@ std::vector<tpixel> Opaque(std::vector<tpixel> pixels) {
     return pixels;
 }
 
+// The threads of this process the system lists under that name.
+int ThreadsNamed(const std::string& name) {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        count += std::getline(comm, line) && line == name ? 1 : 0;
+    }
+    return count;
+}
+
 // The engine starts, moves the value over several frames, rests at the target, and wakes
 // for the next values: what the window shows is the picture composed here.
 TEST(FrameEngine, PutsEachFrameAndRestsUntilTheNextValues) {
@@ -183,6 +197,10 @@ TEST(FrameEngine, PutsEachFrameAndRestsUntilTheNextValues) {
     EXPECT_EQ(engine->Shown(0).position, 321) << "the value its last frame showed";
     EXPECT_EQ(engine->Shown(0).max, 400);
     EXPECT_FALSE(engine->Failed());
+    // Tools and the soak tell the frame thread apart by its name.
+    EXPECT_EQ(ThreadsNamed("zimo-frames"), 1);
+    engine.reset();
+    EXPECT_EQ(ThreadsNamed("zimo-frames"), 0);
 }
 
 // Snapshots handed faster than the engine takes them: the last one is what it shows,

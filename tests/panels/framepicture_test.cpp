@@ -12,6 +12,7 @@
 #include "frames/framepicture.h"
 #include "frames/ratemotion.h"
 #include "panels/gaugepanel.h"
+#include "panels/glyphstrips.h"
 #include "tests/panels/panelfixture.h"
 
 namespace zimo::test {
@@ -262,6 +263,47 @@ TEST(FramePictureParts, NoLayersWhereTheEngineCannotComposeThePanel) {
     EXPECT_NE(panel.FrameLayers(), nullptr);
     panel.SetValueFont({"Arial", 8, {true, false, false, false}});
     EXPECT_EQ(panel.FrameLayers(), nullptr);
+}
+
+// Panels that draw their values in one face at one scale take one strip of its glyphs;
+// one with another face takes its own, and a strip no panel uses any more is let go.
+TEST(FramePictureParts, PanelsWithOneValueFaceShareItsGlyphs) {
+    TempFolder folder;
+    SeeThroughOwner owner;
+    tglyphstrips strips;
+    std::vector<std::unique_ptr<tgaugepanel>> panels;
+    for (const char* name : {"send", "receive", "other"}) {
+        panels.push_back(std::make_unique<tgaugepanel>(&owner, name, test::Setup(folder)));
+        panels.back()->ShareValueGlyphs(&strips);
+        panels.back()->Loaded();
+    }
+    tgaugepanel& send = *panels[0];
+    tgaugepanel& receive = *panels[1];
+    tgaugepanel& other = *panels[2];
+    other.SetValueFont({"Arial", 10, {}});
+    const auto glyphs = [](tgaugepanel& panel) {
+        const auto layers = panel.FrameLayers();
+        return layers != nullptr ? layers->glyphs : nullptr;
+    };
+    auto shared = glyphs(send);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(glyphs(receive), shared);
+    EXPECT_NE(glyphs(other), shared);
+    EXPECT_NE(glyphs(other), nullptr);
+
+    const std::weak_ptr<const tglyphstrip> old = shared;
+    shared.reset();
+    for (tgaugepanel* panel : {&send, &receive}) {
+        panel->SetValueFont({"Arial", 10, {}});
+    }
+    EXPECT_EQ(glyphs(send), glyphs(other)) << "the other face's strip";
+    EXPECT_EQ(glyphs(receive), glyphs(other));
+    EXPECT_TRUE(old.expired());
+
+    tgaugepanel alone(&owner, "alone", test::Setup(folder));
+    alone.Loaded();
+    alone.SetValueFont({"Arial", 10, {}});
+    EXPECT_NE(glyphs(alone), glyphs(other)) << "a panel that shares nothing";
 }
 
 } // namespace
