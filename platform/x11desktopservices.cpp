@@ -340,18 +340,19 @@ void X11DesktopServices::Lock(xcb_window_t window) {
 }
 
 xcb_pixmap_t X11DesktopServices::WallpaperPixmap() {
-    for (const xcb_atom_t atom : {rootPixmap_, setRootPixmap_}) {
-        Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(
-            connection_, xcb_get_property(connection_, 0, root_, atom, XCB_ATOM_PIXMAP, 0, 1),
-            nullptr)};
-        if (reply.p && reply.p->format == 32 && xcb_get_property_value_length(reply.p) == 4) {
-            const auto pixmap = *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(reply.p));
-            if (pixmap != XCB_NONE) {
-                return pixmap;
-            }
+    // Both asked at once: one round trip.
+    const std::array cookies{
+        xcb_get_property(connection_, 0, root_, rootPixmap_, XCB_ATOM_PIXMAP, 0, 1),
+        xcb_get_property(connection_, 0, root_, setRootPixmap_, XCB_ATOM_PIXMAP, 0, 1)};
+    xcb_pixmap_t found = XCB_NONE;
+    for (const auto cookie : cookies) {
+        Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(connection_, cookie, nullptr)};
+        if (found == XCB_NONE && reply.p && reply.p->format == 32 &&
+            xcb_get_property_value_length(reply.p) == 4) {
+            found = *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(reply.p));
         }
     }
-    return XCB_NONE;
+    return found;
 }
 
 ZPixmapFormat X11DesktopServices::FormatOf(int depth) {

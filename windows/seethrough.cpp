@@ -73,6 +73,7 @@ void tseethrough::CaptureBackground() {
         erasepending_ = false;
         Erase();
     }
+    pictureskipped_.reset(); // a later erase asks anew
     if (window_.isVisible()) {
         CopyClientArea();
     }
@@ -100,7 +101,8 @@ QColor tseethrough::EraseFill() const {
 void tseethrough::TakeDesktopPicture() {
     desktoppicture_ = QImage();
     pictureat_ = DeviceRect(window_);
-    if (desktop_ != nullptr && !EraseSkipped()) {
+    pictureskipped_ = EraseSkipped();
+    if (desktop_ != nullptr && !*pictureskipped_) {
         desktoppicture_ = desktop_->DesktopPicture(pictureat_, EraseFill());
     }
 }
@@ -116,7 +118,9 @@ void tseethrough::RebuildPanels(bool hiddentoo) {
 }
 
 void tseethrough::Erase() {
-    if (EraseSkipped()) {
+    const bool skipped = pictureskipped_ ? *pictureskipped_ : EraseSkipped();
+    pictureskipped_.reset();
+    if (skipped) {
         // The peer desktop paints beneath us: no erase at all.
         shown_ = false;
         return;
