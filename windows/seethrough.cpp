@@ -59,6 +59,17 @@ void tseethrough::CaptureBackground() {
     if (erasepending_) {
         TakeDesktopPicture();
     }
+    if (firstpaint_ && !window_.isVisible()) {
+        // Not on the screen yet: there is nothing to copy, the panels have nothing to
+        // be hidden from, and the first paint builds every one of them anew. The erase
+        // is all the first paint needs of this capture.
+        if (erasepending_) {
+            erasepending_ = false;
+            Erase();
+        }
+        pictureskipped_.reset();
+        return;
+    }
     std::vector<std::pair<QWidget*, bool>> controls;
     for (QObject* child : window_.children()) {
         auto* control = qobject_cast<QWidget*>(child);
