@@ -8,11 +8,13 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 
 #include "core/fileproblems.h"
 #include "core/windowseeker.h"
 #include "dialogs/programicon.h"
 #include "panels/mainpanels.h"
+#include "platform/x11desktopservices.h"
 
 namespace zimo {
 
@@ -30,6 +32,11 @@ const std::map<std::string, Panel> PanelNames = {
 
 constexpr int WmCommand = 0x111;
 constexpr int IriaAltA = 63;
+
+// Every window of the program, the about box too.
+void SetProgramIcon() {
+    QApplication::setWindowIcon(ProgramIcon());
+}
 
 } // namespace
 
@@ -81,7 +88,6 @@ void Tmainform::Destroying() {
 
 void Tmainform::setdefaults() {
     ttransparentprimaryform::setdefaults();
-    QApplication::setWindowIcon(ProgramIcon()); // every window of the program, the about box too
     AssignMainWindowValues(versiondialog_);
     setapplicationface(FaceOf(versiondialog_));
     defaultleft = 40;
@@ -92,6 +98,27 @@ void Tmainform::setdefaults() {
         defaultclientwidth = size.width;
         defaultclientheight = size.height;
     }
+}
+
+void Tmainform::startupshow() {
+    ttransparentprimaryform::startupshow();
+    if (!isVisible() && !programiconset_) {
+        programiconset_ = true;
+        SetProgramIcon();
+    }
+}
+
+// Once the first paint has been handled, what it drew goes out before the icons are drawn.
+bool Tmainform::event(QEvent* event) {
+    const bool handled = ttransparentprimaryform::event(event);
+    if (event->type() == QEvent::Paint && !programiconset_) {
+        programiconset_ = true;
+        QTimer::singleShot(0, this, [] {
+            FlushToolkitRequests();
+            SetProgramIcon();
+        });
+    }
+    return handled;
 }
 
 // After the framework's keys: the size to keep is the one without the rate panels.

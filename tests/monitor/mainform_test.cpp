@@ -146,6 +146,16 @@ TEST_F(MainformTest, FirstStartOpensAtItsDefaultsWithFivePanels) {
     EXPECT_FALSE(form->action("disconnectbutton")->isEnabled());
 }
 
+// The program's icon in its desktop sizes comes once the strip is on the screen; the
+// strip has its own small one from the start.
+TEST_F(MainformTest, OtherWindowsGetTheProgramIconOnceTheStripIsShown) {
+    QApplication::setWindowIcon(QIcon());
+    Open();
+    EXPECT_TRUE(form->windowIcon().availableSizes().contains(QSize(16, 16)));
+    EXPECT_TRUE(WaitFor(
+        [] { return QApplication::windowIcon().availableSizes().contains(QSize(128, 128)); }));
+}
+
 TEST_F(MainformTest, ConnectingShowsTheRatePanelsAndGrowsTheWindow) {
     AddService();
     Open();
