@@ -8,13 +8,11 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QShortcut>
-#include <QTimer>
 
 #include "core/fileproblems.h"
 #include "core/windowseeker.h"
 #include "dialogs/programicon.h"
 #include "panels/mainpanels.h"
-#include "platform/x11desktopservices.h"
 
 namespace zimo {
 
@@ -32,11 +30,6 @@ const std::map<std::string, Panel> PanelNames = {
 
 constexpr int WmCommand = 0x111;
 constexpr int IriaAltA = 63;
-
-// Every window of the program, the about box too.
-void SetProgramIcon() {
-    QApplication::setWindowIcon(ProgramIcon());
-}
 
 } // namespace
 
@@ -78,6 +71,9 @@ Tmainform::~Tmainform() = default;
 
 void Tmainform::Loaded() {
     ttransparentprimaryform::Loaded();
+    // Every window of the program, the about box too. Set once the strip has its own:
+    // the strip's window would otherwise take all its sizes, each drawn for it.
+    QApplication::setWindowIcon(ProgramIcon());
     core_->Start(windowprofile());
 }
 
@@ -98,27 +94,6 @@ void Tmainform::setdefaults() {
         defaultclientwidth = size.width;
         defaultclientheight = size.height;
     }
-}
-
-void Tmainform::startupshow() {
-    ttransparentprimaryform::startupshow();
-    if (!isVisible() && !programiconset_) {
-        programiconset_ = true;
-        SetProgramIcon();
-    }
-}
-
-// Once the first paint has been handled, what it drew goes out before the icons are drawn.
-bool Tmainform::event(QEvent* event) {
-    const bool handled = ttransparentprimaryform::event(event);
-    if (event->type() == QEvent::Paint && !programiconset_) {
-        programiconset_ = true;
-        QTimer::singleShot(0, this, [] {
-            FlushToolkitRequests();
-            SetProgramIcon();
-        });
-    }
-    return handled;
 }
 
 // After the framework's keys: the size to keep is the one without the rate panels.

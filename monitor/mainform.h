@@ -44,8 +44,6 @@ public:
     ~Tmainform() override;
 
     void Loaded() override;
-    // A start hidden in the tray paints nothing: its program icon is set at once.
-    void startupshow() override;
     void Destroying() override;
     void setdefaults() override;
     void firstbootaction() override;
@@ -102,7 +100,6 @@ protected:
     void ResizeHandling() override;
     bool FormKeyDown(QKeyEvent& event) override;
     void FormPaint() override { applystayontop(); }
-    bool event(QEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -140,9 +137,6 @@ private:
     bool sendaltatoiria_ = false;
     bool showiriamenu_ = false;
     bool ending_ = false;
-    // The program's icon for its other windows, drawn in every size the desktop asks for:
-    // the strip has one of its own, so it waits until the strip's first picture is out.
-    bool programiconset_ = false;
     bool dragarmed_ = false; // a left press on a panel that has not started its move yet
 };
 

@@ -99,13 +99,6 @@ void SetDialogFrame(QWidget& window, bool closable, bool sizable) {
     xcb_flush(c);
 }
 
-void FlushToolkitRequests() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 != nullptr && x11->connection() != nullptr) {
-        xcb_flush(x11->connection());
-    }
-}
-
 void SyncToolkitRequests() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (x11 == nullptr || x11->connection() == nullptr) {

@@ -29,10 +29,6 @@ void SetDialogFrame(QWidget& window, bool closable, bool sizable);
 // for a moment at most.
 QMargins RequestFrameExtents(QWidget& window);
 
-// Sends what the toolkit and these services have written to the X server so far, without
-// waiting for it. Nothing without an X11 connection.
-void FlushToolkitRequests();
-
 // Waits until the X server has handled every request the toolkit sent so far, so that
 // what another connection sends next lands over it. Nothing without an X11 connection.
 void SyncToolkitRequests();
