@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/programicon.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <array>
 
 namespace zimo {
 
@@ -165,12 +167,64 @@ QIcon ProgramSmallIcon() {
     return icon;
 }
 
-QIcon ProgramIcon() {
-    QIcon icon = ProgramSmallIcon();
-    for (const int size : {48, 64, 128}) {
+namespace {
+
+constexpr std::array kProgramIconSizes{16, 32, 48, 64, 128};
+
+// The icon with every size drawn.
+QIcon DrawnProgramIcon() {
+    QIcon icon;
+    for (const int size : kProgramIconSizes) {
         icon.addPixmap(ProgramIconImage(size));
     }
     return icon;
+}
+
+// Draws the icon on the first question that needs its pictures, and answers every
+// question as the drawn icon does.
+class ProgramIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        Drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Drawn().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Drawn().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return Drawn().pixmap(size / scale, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        if (mode != QIcon::Normal || state != QIcon::Off) {
+            return Drawn().availableSizes(mode, state);
+        }
+        QList<QSize> sizes;
+        for (const int size : kProgramIconSizes) {
+            sizes.append(QSize(size, size));
+        }
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
+
+private:
+    const QIcon& Drawn() {
+        if (drawn_.isNull()) {
+            drawn_ = DrawnProgramIcon();
+        }
+        return drawn_;
+    }
+
+    QIcon drawn_;
+};
+
+} // namespace
+
+QIcon ProgramIcon() {
+    return QIcon(new ProgramIconEngine);
 }
 
 } // namespace zimo

@@ -9,7 +9,7 @@ namespace zimo {
 
 // The program's icon, drawn in code: a dial with a needle over a bar gauge.
 // The small icon holds the 16 x 16 and 32 x 32 images; the main icon adds larger ones
-// for the desktop.
+// for the desktop, and draws them all the first time any of its pictures is asked for.
 QIcon ProgramSmallIcon();
 QIcon ProgramIcon();
 QPixmap ProgramIconImage(int size);

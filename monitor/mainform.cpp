@@ -71,6 +71,9 @@ Tmainform::~Tmainform() = default;
 
 void Tmainform::Loaded() {
     ttransparentprimaryform::Loaded();
+    // Every window of the program, the about box too. Set once the strip has its own:
+    // the strip's window would otherwise take all its sizes, each drawn for it.
+    QApplication::setWindowIcon(ProgramIcon());
     core_->Start(windowprofile());
 }
 
@@ -81,7 +84,6 @@ void Tmainform::Destroying() {
 
 void Tmainform::setdefaults() {
     ttransparentprimaryform::setdefaults();
-    QApplication::setWindowIcon(ProgramIcon()); // every window of the program, the about box too
     AssignMainWindowValues(versiondialog_);
     setapplicationface(FaceOf(versiondialog_));
     defaultleft = 40;

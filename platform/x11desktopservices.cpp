@@ -19,6 +19,7 @@
 #include <xcb/xfixes.h>
 
 #include "platform/motifhints.h"
+#include "platform/xcbatoms.h"
 
 namespace zimo {
 
@@ -31,6 +32,24 @@ template <typename T> struct Freed {
     T* p;
     ~Freed() { std::free(p); }
 };
+
+// The selection has an owner, by the answer to that question.
+bool Owned(xcb_connection_t* c, xcb_get_selection_owner_cookie_t question) {
+    Freed<xcb_get_selection_owner_reply_t> owner{
+        xcb_get_selection_owner_reply(c, question, nullptr)};
+    return owner.p != nullptr && owner.p->owner != XCB_NONE;
+}
+
+int ScreenNumber(xcb_connection_t* c, xcb_window_t root) {
+    int screen = 0;
+    for (auto s = xcb_setup_roots_iterator(xcb_get_setup(c)); s.rem != 0;
+         xcb_screen_next(&s), ++screen) {
+        if (s.data->root == root) {
+            break;
+        }
+    }
+    return screen;
+}
 
 xcb_window_t WindowOf(QWidget& window) {
     return static_cast<xcb_window_t>(window.winId());
@@ -154,11 +173,28 @@ std::unique_ptr<X11DesktopServices> X11DesktopServices::Create() {
 }
 
 X11DesktopServices::X11DesktopServices(xcb_connection_t* connection, xcb_window_t root)
-    : connection_(connection), root_(root), rootPixmap_(Atom("_XROOTPMAP_ID")),
-      setRootPixmap_(Atom("ESETROOT_PMAP_ID")), desktoppicture_(connection, root) {
+    : connection_(connection), root_(root), desktoppicture_(connection, root) {
+    // Everything asked at once, and the answers taken after: a round trip for all of it.
+    const auto attributescookie = xcb_get_window_attributes(connection_, root_);
+    // XWayland's compositor blends every window; its window manager may not say so.
+    const char xwayland[] = "XWAYLAND";
+    const auto xwaylandcookie = xcb_query_extension(connection_, sizeof xwayland - 1, xwayland);
+    const std::string manager = "_NET_WM_CM_S" + std::to_string(ScreenNumber(connection_, root_));
+    const auto atoms = InternAtoms<6>(connection_, {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID",
+                                                    "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
+                                                    "_MOTIF_WM_HINTS", manager.c_str()});
+    rootPixmap_ = atoms[0];
+    setRootPixmap_ = atoms[1];
+    wmState_ = atoms[2];
+    skipTaskbar_ = atoms[3];
+    motifHints_ = atoms[4];
+    compositingManager_ = atoms[5];
+    Freed<xcb_query_extension_reply_t> extension{
+        xcb_query_extension_reply(connection_, xwaylandcookie, nullptr)};
+    xwayland_ = extension.p != nullptr && extension.p->present != 0;
     // Qt listens to the root already; add the property changes without dropping its mask.
-    Freed<xcb_get_window_attributes_reply_t> attributes{xcb_get_window_attributes_reply(
-        connection_, xcb_get_window_attributes(connection_, root_), nullptr)};
+    Freed<xcb_get_window_attributes_reply_t> attributes{
+        xcb_get_window_attributes_reply(connection_, attributescookie, nullptr)};
     const std::uint32_t mask =
         (attributes.p ? attributes.p->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
@@ -186,12 +222,6 @@ X11DesktopServices::~X11DesktopServices() {
     }
 }
 
-xcb_atom_t X11DesktopServices::Atom(const char* name) {
-    Freed<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr)};
-    return reply.p ? reply.p->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
 void X11DesktopServices::SetStayOnTop(QWidget& window, bool on) {
     Qt::WindowFlags flags = window.windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, on);
@@ -209,8 +239,10 @@ void X11DesktopServices::SetStayOnTop(QWidget& window, bool on) {
 
 void X11DesktopServices::SetSkipTaskbar(QWidget& window, bool skip) {
     const xcb_window_t id = WindowOf(window);
-    const xcb_atom_t state = Atom("_NET_WM_STATE");
-    const xcb_atom_t skipTaskbar = Atom("_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t state = wmState_;
+    const xcb_atom_t skipTaskbar = skipTaskbar_;
+    // Both asked at once; the state is only needed for a window that is not mapped.
+    const auto statecookie = xcb_get_property(connection_, 0, id, state, XCB_ATOM_ATOM, 0, 64);
     Freed<xcb_get_window_attributes_reply_t> attributes{xcb_get_window_attributes_reply(
         connection_, xcb_get_window_attributes(connection_, id), nullptr)};
     // A managed window's state belongs to the window manager: ask it. Asked for an unmapped
@@ -225,11 +257,12 @@ void X11DesktopServices::SetSkipTaskbar(QWidget& window, bool skip) {
     event.data.data32[1] = skipTaskbar;
     event.data.data32[3] = 1; // from an application
     const bool mapped = attributes.p && attributes.p->map_state != XCB_MAP_STATE_UNMAPPED;
-    if (!mapped) {
+    if (mapped) {
+        xcb_discard_reply(connection_, statecookie.sequence);
+    } else {
         // Unmapped: the property is read when it is mapped (Qt keeps atoms it finds there).
-        Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(
-            connection_, xcb_get_property(connection_, 0, id, state, XCB_ATOM_ATOM, 0, 64),
-            nullptr)};
+        Freed<xcb_get_property_reply_t> reply{
+            xcb_get_property_reply(connection_, statecookie, nullptr)};
         std::vector<xcb_atom_t> atoms;
         if (reply.p && reply.p->format == 32) {
             const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.p));
@@ -266,7 +299,7 @@ bool X11DesktopServices::TrayAvailable() {
 }
 
 X11DesktopServices::MotifHints X11DesktopServices::ReadMotifHints(xcb_window_t window) {
-    const xcb_atom_t atom = Atom("_MOTIF_WM_HINTS");
+    const xcb_atom_t atom = motifHints_;
     MotifHints hints{};
     Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(
         connection_, xcb_get_property(connection_, 0, window, atom, atom, 0, 5), nullptr)};
@@ -277,7 +310,7 @@ X11DesktopServices::MotifHints X11DesktopServices::ReadMotifHints(xcb_window_t w
 }
 
 void X11DesktopServices::WriteMotifHints(xcb_window_t window, const MotifHints& hints) {
-    const xcb_atom_t atom = Atom("_MOTIF_WM_HINTS");
+    const xcb_atom_t atom = motifHints_;
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom, atom, 32, 5,
                         hints.data());
     xcb_flush(connection_);
@@ -307,18 +340,19 @@ void X11DesktopServices::Lock(xcb_window_t window) {
 }
 
 xcb_pixmap_t X11DesktopServices::WallpaperPixmap() {
-    for (const xcb_atom_t atom : {rootPixmap_, setRootPixmap_}) {
-        Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(
-            connection_, xcb_get_property(connection_, 0, root_, atom, XCB_ATOM_PIXMAP, 0, 1),
-            nullptr)};
-        if (reply.p && reply.p->format == 32 && xcb_get_property_value_length(reply.p) == 4) {
-            const auto pixmap = *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(reply.p));
-            if (pixmap != XCB_NONE) {
-                return pixmap;
-            }
+    // Both asked at once: one round trip.
+    const std::array cookies{
+        xcb_get_property(connection_, 0, root_, rootPixmap_, XCB_ATOM_PIXMAP, 0, 1),
+        xcb_get_property(connection_, 0, root_, setRootPixmap_, XCB_ATOM_PIXMAP, 0, 1)};
+    xcb_pixmap_t found = XCB_NONE;
+    for (const auto cookie : cookies) {
+        Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(connection_, cookie, nullptr)};
+        if (found == XCB_NONE && reply.p && reply.p->format == 32 &&
+            xcb_get_property_value_length(reply.p) == 4) {
+            found = *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(reply.p));
         }
     }
-    return XCB_NONE;
+    return found;
 }
 
 ZPixmapFormat X11DesktopServices::FormatOf(int depth) {
@@ -475,38 +509,27 @@ bool X11DesktopServices::PutPixels(QWidget& window, QPoint at, const BgraPixels&
 }
 
 void X11DesktopServices::WatchCompositingManager() {
-    // XWayland's compositor blends every window; its window manager may not say so.
-    const char xwayland[] = "XWAYLAND";
-    Freed<xcb_query_extension_reply_t> extension{xcb_query_extension_reply(
-        connection_, xcb_query_extension(connection_, sizeof xwayland - 1, xwayland), nullptr)};
-    xwayland_ = extension.p != nullptr && extension.p->present != 0;
-    int screen = 0;
-    for (auto s = xcb_setup_roots_iterator(xcb_get_setup(connection_)); s.rem != 0;
-         xcb_screen_next(&s), ++screen) {
-        if (s.data->root == root_) {
-            break;
-        }
-    }
-    compositingManager_ = Atom(("_NET_WM_CM_S" + std::to_string(screen)).c_str());
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection_, &xcb_xfixes_id);
     if (xfixes != nullptr && xfixes->present != 0) {
-        // Each client says which version it speaks before its first request.
-        std::free(xcb_xfixes_query_version_reply(
-            connection_, xcb_xfixes_query_version(connection_, 5, 0), nullptr));
+        // Each client says which version it speaks before its first request; the server
+        // takes them in order, so the rest need not wait for its answer.
+        const auto version = xcb_xfixes_query_version(connection_, 5, 0);
         xfixesEvents_ = xfixes->first_event;
         xcb_xfixes_select_selection_input(
             connection_, root_, compositingManager_,
             XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                 XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                 XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        const auto owner = xcb_get_selection_owner(connection_, compositingManager_);
+        std::free(xcb_xfixes_query_version_reply(connection_, version, nullptr));
+        compositormanaged_ = Owned(connection_, owner);
+        return;
     }
     compositormanaged_ = CompositingManagerOwned();
 }
 
 bool X11DesktopServices::CompositingManagerOwned() {
-    Freed<xcb_get_selection_owner_reply_t> owner{xcb_get_selection_owner_reply(
-        connection_, xcb_get_selection_owner(connection_, compositingManager_), nullptr)};
-    return owner.p != nullptr && owner.p->owner != XCB_NONE;
+    return Owned(connection_, xcb_get_selection_owner(connection_, compositingManager_));
 }
 
 int X11DesktopServices::WatchComposited(std::function<void()> changed) {

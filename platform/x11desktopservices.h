@@ -66,7 +66,6 @@ public:
 
 private:
     X11DesktopServices(xcb_connection_t* connection, xcb_window_t root);
-    xcb_atom_t Atom(const char* name);
     using MotifHints = std::array<std::uint32_t, 5>;
     MotifHints ReadMotifHints(xcb_window_t window);
     void WriteMotifHints(xcb_window_t window, const MotifHints& hints);
@@ -91,8 +90,11 @@ private:
 
     xcb_connection_t* connection_;
     xcb_window_t root_;
-    xcb_atom_t rootPixmap_;
-    xcb_atom_t setRootPixmap_;
+    xcb_atom_t rootPixmap_ = XCB_ATOM_NONE;
+    xcb_atom_t setRootPixmap_ = XCB_ATOM_NONE;
+    xcb_atom_t wmState_ = XCB_ATOM_NONE;
+    xcb_atom_t skipTaskbar_ = XCB_ATOM_NONE;
+    xcb_atom_t motifHints_ = XCB_ATOM_NONE;
     // The hints of each locked window as they were before the lock.
     std::map<xcb_window_t, MotifHints> unlocked_;
     std::map<int, std::function<void()>> watchers_;

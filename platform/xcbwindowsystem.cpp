@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/xcbatoms.h"
 #include "platform/xcbreply.h"
 
 namespace zimo {
@@ -58,10 +59,12 @@ std::unique_ptr<XcbWindowSystem> XcbWindowSystem::Connect() {
 
 XcbWindowSystem::XcbWindowSystem(xcb_connection_t* connection, xcb_window_t root)
     : connection_(connection), root_(root) {
-    messageAtom_ = Atom(kMessageAtomName);
-    netWmName_ = Atom("_NET_WM_NAME");
-    utf8String_ = Atom("UTF8_STRING");
-    clientListStacking_ = Atom("_NET_CLIENT_LIST_STACKING");
+    const auto atoms = InternAtoms<4>(connection_, {kMessageAtomName, "_NET_WM_NAME", "UTF8_STRING",
+                                                    "_NET_CLIENT_LIST_STACKING"});
+    messageAtom_ = atoms[0];
+    netWmName_ = atoms[1];
+    utf8String_ = atoms[2];
+    clientListStacking_ = atoms[3];
 }
 
 XcbWindowSystem::~XcbWindowSystem() {

@@ -17,7 +17,7 @@ std::uint32_t Draw(std::uint32_t& x, std::uint32_t n) {
 }
 
 // Exchange k: the generator restarts at k (its low 32 bits) for each pair of draws.
-void Exchange(std::string& t, std::uint64_t k) {
+template <class Text> void Exchange(Text& t, std::uint64_t k) {
     const auto length = static_cast<std::uint32_t>(t.size());
     auto x = static_cast<std::uint32_t>(k);
     const std::uint32_t a = Draw(x, length);
@@ -53,11 +53,10 @@ std::string ScrambleLine(const std::string& line) {
 
 namespace {
 
-// The four copies the stored line holds, side by side.
-std::string UnscrambleCopies(const std::string& stored) {
-    std::string t = stored;
+// Undoes the exchanges on t, last first.
+template <class Text> void Unexchange(Text& t) {
     if (t.empty()) {
-        return t;
+        return;
     }
     for (std::uint64_t k = ScrambleExchangeCount(t.size()) - 1;; --k) {
         Exchange(t, k);
@@ -65,7 +64,28 @@ std::string UnscrambleCopies(const std::string& stored) {
             break;
         }
     }
+}
+
+// The four copies the stored line holds, side by side.
+std::string UnscrambleCopies(const std::string& stored) {
+    std::string t = stored;
+    Unexchange(t);
     return t;
+}
+
+// The line the four copies are of, or nothing when they differ; t is wiped.
+std::optional<std::string> OneOfFourCopies(std::string& t) {
+    const std::size_t n = t.size() / 4;
+    std::optional<std::string> line = t.substr(0, n);
+    for (std::size_t copy = 1; copy < 4; ++copy) {
+        if (t.compare(copy * n, n, t, 0, n) != 0) {
+            WipeText(*line);
+            line.reset();
+            break;
+        }
+    }
+    WipeText(t);
+    return line;
 }
 
 } // namespace
@@ -78,22 +98,23 @@ std::string UnscrambleLine(const std::string& stored) {
     return line;
 }
 
-std::optional<std::string> UnscrambleWholeLine(const std::string& stored) {
+std::optional<std::string> tunscrambler::WholeLine(const std::string& stored) {
     if (stored.size() % 4 != 0) {
         return std::nullopt;
     }
-    std::string t = UnscrambleCopies(stored);
-    const std::size_t n = t.size() / 4;
-    std::optional<std::string> line = t.substr(0, n);
-    for (std::size_t copy = 1; copy < 4; ++copy) {
-        if (t.compare(copy * n, n, t, 0, n) != 0) {
-            WipeText(*line);
-            line.reset();
-            break;
+    std::vector<std::uint32_t>& sources = sources_[stored.size()];
+    if (sources.size() != stored.size()) {
+        sources.resize(stored.size());
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            sources[i] = static_cast<std::uint32_t>(i);
         }
+        Unexchange(sources);
     }
-    WipeText(t);
-    return line;
+    std::string t(stored.size(), '\0');
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        t[i] = stored[sources[i]];
+    }
+    return OneOfFourCopies(t);
 }
 
 } // namespace zimo

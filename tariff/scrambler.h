@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zimo {
 
@@ -18,8 +20,18 @@ std::uint64_t ScrambleExchangeCount(std::size_t storedBytes);
 // Undoes ScrambleLine. A damaged line gives other text, never an error.
 std::string UnscrambleLine(const std::string& stored);
 
-// The line that stored is the scrambled form of, or nothing when it is not one: its
-// length is no multiple of four, or the four copies it unscrambles to differ.
-std::optional<std::string> UnscrambleWholeLine(const std::string& stored);
+// Unscrambles whole stored lines, many of them. The exchanges depend on a line's length
+// alone, so each length's are gone through once, on the bytes' places, and the lines of
+// that length only pick their bytes from those.
+class tunscrambler {
+public:
+    // The line that stored is the scrambled form of, or nothing when it is not one: its
+    // length is no multiple of four, or the four copies it unscrambles to differ.
+    std::optional<std::string> WholeLine(const std::string& stored);
+
+private:
+    // For each length: where the byte at each place of the copies lies in the stored line.
+    std::map<std::size_t, std::vector<std::uint32_t>> sources_;
+};
 
 } // namespace zimo

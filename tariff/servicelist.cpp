@@ -56,11 +56,11 @@ namespace {
 // a byte would take seconds for a line of a megabyte.
 constexpr std::size_t kMaxStoredLineBytes = 4 * kMaxServiceLineBytes;
 
-std::optional<std::string> StoredService(const std::string& stored) {
+std::optional<std::string> StoredService(tunscrambler& unscrambler, const std::string& stored) {
     if (stored.size() > kMaxStoredLineBytes) {
         return std::nullopt;
     }
-    std::optional<std::string> line = UnscrambleWholeLine(stored);
+    std::optional<std::string> line = unscrambler.WholeLine(stored);
     if (line && line->find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
         return std::nullopt;
     }
@@ -74,8 +74,9 @@ void servicelist::Load() {
     damaged_.clear();
     LineFile stored = ReadLineFile(path_);
     readerror_ = std::move(stored.error);
+    tunscrambler unscrambler;
     for (auto& line : stored.lines) {
-        if (std::optional<std::string> service = StoredService(line)) {
+        if (std::optional<std::string> service = StoredService(unscrambler, line)) {
             lines_.push_back(std::move(*service));
         } else {
             damaged_.push_back(std::move(line));

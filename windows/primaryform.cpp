@@ -36,11 +36,18 @@ void tprimaryform::Loaded() {
         setWindowTitle(QString::fromStdString(face_->caption));
         setWindowIcon(face_->icon);
     }
-    trayicon_ = std::make_unique<QSystemTrayIcon>(face_ ? face_->icon : QIcon());
-    trayicon_->setToolTip(QString::fromStdString(TrayTip(traytiptext_)));
-    QObject::connect(trayicon_.get(), &QSystemTrayIcon::activated, this,
-                     [this](QSystemTrayIcon::ActivationReason reason) { TrayActivated(reason); });
     settaskbarvisible(windowprofile().readbool("taskbarvisible", false));
+}
+
+QSystemTrayIcon* tprimaryform::TrayIcon() {
+    if (!trayicon_) {
+        trayicon_ = std::make_unique<QSystemTrayIcon>(face_ ? face_->icon : QIcon());
+        trayicon_->setToolTip(QString::fromStdString(TrayTip(traytiptext_)));
+        QObject::connect(
+            trayicon_.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) { TrayActivated(reason); });
+    }
+    return trayicon_.get();
 }
 
 void tprimaryform::Destroying() {
@@ -162,8 +169,8 @@ void tprimaryform::FormShow() {
 
 void tprimaryform::FormHide() {
     applytaskbarvisible();
-    if (trayicon_) {
-        trayicon_->show();
+    if (trayready_) {
+        TrayIcon()->show();
     }
 }
 

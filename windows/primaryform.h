@@ -78,7 +78,9 @@ public:
     bool ShowHelp();
     thelpwindow* helpwindow() const { return helpwindow_.get(); }
 
-    const QSystemTrayIcon* TrayIcon() const { return trayicon_.get(); }
+    // Made on first use, not at the start: making it asks the session bus for a tray host,
+    // a wait that a window shown on the desktop need not have before its first picture.
+    QSystemTrayIcon* TrayIcon();
     // What a click on the tray icon does (left: Trigger, right: Context).
     void TrayActivated(QSystemTrayIcon::ActivationReason reason);
 

@@ -59,6 +59,17 @@ void tseethrough::CaptureBackground() {
     if (erasepending_) {
         TakeDesktopPicture();
     }
+    if (firstpaint_ && !window_.isVisible()) {
+        // Not on the screen yet: there is nothing to copy, the panels have nothing to
+        // be hidden from, and the first paint builds every one of them anew. The erase
+        // is all the first paint needs of this capture.
+        if (erasepending_) {
+            erasepending_ = false;
+            Erase();
+        }
+        pictureskipped_.reset();
+        return;
+    }
     std::vector<std::pair<QWidget*, bool>> controls;
     for (QObject* child : window_.children()) {
         auto* control = qobject_cast<QWidget*>(child);
@@ -73,6 +84,7 @@ void tseethrough::CaptureBackground() {
         erasepending_ = false;
         Erase();
     }
+    pictureskipped_.reset(); // a later erase asks anew
     if (window_.isVisible()) {
         CopyClientArea();
     }
@@ -100,7 +112,8 @@ QColor tseethrough::EraseFill() const {
 void tseethrough::TakeDesktopPicture() {
     desktoppicture_ = QImage();
     pictureat_ = DeviceRect(window_);
-    if (desktop_ != nullptr && !EraseSkipped()) {
+    pictureskipped_ = EraseSkipped();
+    if (desktop_ != nullptr && !*pictureskipped_) {
         desktoppicture_ = desktop_->DesktopPicture(pictureat_, EraseFill());
     }
 }
@@ -116,7 +129,9 @@ void tseethrough::RebuildPanels(bool hiddentoo) {
 }
 
 void tseethrough::Erase() {
-    if (EraseSkipped()) {
+    const bool skipped = pictureskipped_ ? *pictureskipped_ : EraseSkipped();
+    pictureskipped_.reset();
+    if (skipped) {
         // The peer desktop paints beneath us: no erase at all.
         shown_ = false;
         return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <optional>
 
 #include "bitmap/bitmapex.h"
 #include "platform/desktopservices.h"
@@ -80,6 +81,9 @@ private:
     QImage erased_;         // what the last erase put into the client area
     QImage desktoppicture_; // beneath pictureat_; null where the wallpaper is read
     QRect pictureat_;
+    // Whether the picture just taken found the peer desktop, for the erase that follows
+    // it in the same capture: asking again would cost the window list's round trips twice.
+    std::optional<bool> pictureskipped_;
     bool shown_ = false; // whether the last erase painted
     bool erasepending_ = false;
     bool firstpaint_ = true;

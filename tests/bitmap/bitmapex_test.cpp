@@ -124,6 +124,34 @@ TEST(Blend, AveragesEachChannelRoundingDown) {
     EXPECT_EQ(other.GetPixel(2, 1), MakeColor(255, 10, 3)) << "sharers keep their pixels";
 }
 
+// Every pair of channel values, for the panels' half and half and for other ratios.
+TEST(Blend, EveryPairOfValuesMixesAsTheFormulaSays) {
+    for (const double ratio : {0.5, 0.25, 0.7, 1.0 / 3}) {
+        tbitmapex target;
+        tbitmapex overlay;
+        target.Allocate(256, 256, 24);
+        overlay.Allocate(256, 256, 24);
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                target.SetPixel(x, y, MakeColor(x, y, 255 - x));
+                overlay.SetPixel(x, y, MakeColor(y, x, x ^ y));
+            }
+        }
+        ASSERT_TRUE(Blend(target, overlay, ratio));
+        const auto mix = [ratio](int a, int b) {
+            return static_cast<int>(a * (1 - ratio) + b * ratio);
+        };
+        int wrong = 0;
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                const tcolor expected = MakeColor(mix(x, y), mix(y, x), mix(255 - x, x ^ y));
+                wrong += target.GetPixel(x, y) != expected ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "ratio " << ratio;
+    }
+}
+
 TEST(Blend, IdenticalBitmapsLeaveTheTargetAsItWas) {
     tbitmapex target = Filled(4, 4, MakeColor(1, 128, 255));
     ASSERT_TRUE(Blend(target, target, 0.5));

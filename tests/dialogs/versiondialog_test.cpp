@@ -107,5 +107,23 @@ TEST(ProgramIcon, HasTheSmallAndTheDesktopSizes) {
     EXPECT_EQ(qAlpha(image.pixel(16, 16)), 255);
 }
 
+// Drawn when first asked for, the icon still answers as an icon of its drawn pictures.
+TEST(ProgramIcon, AnswersAsTheIconOfItsDrawnPictures) {
+    const QIcon icon = ProgramIcon();
+    QIcon drawn;
+    QList<QSize> sizes;
+    for (const int size : {16, 32, 48, 64, 128}) {
+        drawn.addPixmap(ProgramIconImage(size));
+        sizes.append(QSize(size, size));
+    }
+    EXPECT_EQ(icon.availableSizes(), sizes);
+    for (const int size : {16, 32, 40, 64, 128, 200}) {
+        EXPECT_EQ(icon.actualSize(QSize(size, size)), drawn.actualSize(QSize(size, size)));
+        EXPECT_EQ(icon.pixmap(size).toImage(), drawn.pixmap(size).toImage()) << size;
+    }
+    EXPECT_EQ(icon.pixmap(32, QIcon::Disabled).toImage(),
+              drawn.pixmap(32, QIcon::Disabled).toImage());
+}
+
 } // namespace
 } // namespace zimo

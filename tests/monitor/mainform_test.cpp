@@ -69,6 +69,16 @@ TEST_F(MainformTest, FirstStartOpensAtItsDefaultsWithFivePanels) {
     EXPECT_FALSE(form->action("disconnectbutton")->isEnabled());
 }
 
+// The program's icon, with its desktop sizes, is there for the other windows; the strip
+// has its own small one.
+TEST_F(MainformTest, OtherWindowsGetTheProgramIconAndTheStripItsOwn) {
+    QApplication::setWindowIcon(QIcon());
+    Open();
+    EXPECT_EQ(form->windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+    EXPECT_TRUE(QApplication::windowIcon().availableSizes().contains(QSize(128, 128)));
+    EXPECT_FALSE(QApplication::windowIcon().pixmap(32).isNull());
+}
+
 TEST_F(MainformTest, ConnectingShowsTheRatePanelsAndGrowsTheWindow) {
     AddService();
     Open();

@@ -52,6 +52,29 @@ TEST(UnscrambleLine, DamagedLineGivesItsFirstQuarter) {
     EXPECT_EQ(UnscrambleLine("abc"), "");
 }
 
+// Lines of one length share their exchanges; no line takes another's bytes or verdict.
+TEST(Unscrambler, TakesEachLineAsItsOwnWhateverCameBefore) {
+    std::string damaged = ScrambleLine("user,zimo");
+    damaged[3] = damaged[3] == 'x' ? 'y' : 'x';
+    const struct {
+        std::string stored;
+        std::optional<std::string> line;
+    } cases[] = {
+        {ScrambleLine("zimo,user"), "zimo,user"},
+        {ScrambleLine("user,zimo"), "user,zimo"},
+        {damaged, std::nullopt},
+        {ScrambleLine("ab"), "ab"},
+        {"omreiouozurmso,rzezi,use,iesus,zrmmi", "zimo,user"},
+        {"abc", std::nullopt},
+        {"", ""},
+        {ScrambleLine("zimo,user"), "zimo,user"},
+    };
+    tunscrambler unscrambler;
+    for (const auto& c : cases) {
+        EXPECT_EQ(unscrambler.WholeLine(c.stored), c.line) << c.stored;
+    }
+}
+
 // The stored form holds four copies of the line: the three not returned are not left
 // behind the end of the one that is.
 TEST(ScramblerTest, TheUnscrambledLineHoldsOneCopyOfItself) {

@@ -167,6 +167,22 @@ TEST_F(WindowTest, HiddenAtStartupWithTheTrayIconUntilItIsClicked) {
     EXPECT_TRUE(form->TrayIcon()->isVisible());
 }
 
+TEST_F(WindowTest, ShownAtStartupTheTrayIconComesWhenHidden) {
+    auto form = MakeForm<MainForm>("mainform", Setup());
+    form->startupshow();
+    ASSERT_TRUE(Shown(*form));
+    form->hide();
+    ASSERT_TRUE(form->TrayIcon()->isVisible());
+    EXPECT_TRUE(form->TrayIcon()->icon().availableSizes().contains(QSize(16, 16)));
+    EXPECT_EQ(form->TrayIcon()->toolTip().toStdString(), "Dravin Zimo v6.9.8m.95-98");
+    QWidget* icon = TrayIconWindow();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(WaitFor([&] {
+        const QRect docked = ServerGeometry(*icon);
+        return docked.isValid() && docked.topLeft() != QPoint(0, 0);
+    }));
+}
+
 TEST_F(WindowTest, ArrowKeysMoveAndSizeUnlessLocked) {
     struct Case {
         int key;
