@@ -31,6 +31,20 @@ tpixel Blend(tpixel p, tpixel ink, unsigned a) {
     return channel(0) | channel(8) | channel(16) | channel(24);
 }
 
+// The smallest rectangle that holds both.
+tframerect Union(const tframerect& a, const tframerect& b) {
+    if (a.Empty()) {
+        return b;
+    }
+    if (b.Empty()) {
+        return a;
+    }
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    return {left, top, std::max(a.x + a.width, b.x + b.width) - left,
+            std::max(a.y + a.height, b.y + b.height) - top};
+}
+
 } // namespace
 
 void tglyphstrip::Arrange(const std::array<int, kCount>& advances) {
@@ -174,6 +188,7 @@ tframerect tframepicture::Compose() {
     const bool shown = l.gaugevisible && motion_.max != 0 && motion_.position >= 1;
     const int edge = shown ? GaugeCutOffset(motion_.position, motion_.max, l.logicalwidth) : 0;
     const int bar = shown && edge >= l.lowedge ? std::min(edge, l.highedge) - l.lowedge : -1;
+    const tframerect inkbefore = value_;
     if (l.Blended()) {
         // The ink before stays known: only what either covers changes with the value.
         std::swap(coverage_, coveragebefore_);
@@ -184,18 +199,31 @@ tframerect tframepicture::Compose() {
     if (l.valueshown) {
         CoverValue(motion_.position);
     }
+    // The rest of the picture is as the last frame left it: only where the bar's edge
+    // moved and where the value's ink was or is now can a pixel change. A frame touches
+    // that little, so that a wake-up finds less of it out of the caches.
+    const tframerect all{0, 0, l.width, l.height};
+    const tframerect ink = Union(inkbefore, value_);
+    const tframerect changed = fresh ? all : Union(BarMoved(bar), ink);
+    const auto compose = [&](const std::vector<tpixel>& empty, const std::vector<tpixel>& full,
+                             std::vector<tpixel>& into) {
+        if (fresh) {
+            ComposeBar(bar, empty, full, into, all);
+        } else {
+            MoveBar(bar, empty, full, into);
+            ComposeBar(bar, empty, full, into, ink);
+        }
+        InkValue(into);
+    };
     if (!l.Blended()) {
-        ComposeBar(bar, l.empty, l.full, pixels_);
-        InkValue(pixels_);
+        compose(l.empty, l.full, pixels_);
     } else {
-        ComposeBar(bar, l.empty, l.full, overblack_);
-        ComposeBar(bar, l.emptyoverwhite, l.fulloverwhite, overwhite_);
-        InkValue(overblack_);
-        InkValue(overwhite_);
+        compose(l.empty, l.full, overblack_);
+        compose(l.emptyoverwhite, l.fulloverwhite, overwhite_);
         Premultiply(bar, fresh);
     }
     composedbar_ = bar;
-    return Differs();
+    return Differs(changed);
 }
 
 int tframepicture::BarBound(int bar, int y) const {
@@ -203,14 +231,56 @@ int tframepicture::BarBound(int bar, int y) const {
 }
 
 void tframepicture::ComposeBar(int bar, const std::vector<tpixel>& empty,
-                               const std::vector<tpixel>& full, std::vector<tpixel>& into) const {
+                               const std::vector<tpixel>& full, std::vector<tpixel>& into,
+                               const tframerect& part) const {
+    const tframelayers& l = *layers_;
+    const int right = part.x + part.width;
+    for (int y = part.y; y < part.y + part.height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * l.width;
+        const int b = std::clamp(BarBound(bar, y), part.x, right);
+        std::memcpy(into.data() + row + part.x, full.data() + row + part.x,
+                    sizeof(tpixel) * (b - part.x));
+        std::memcpy(into.data() + row + b, empty.data() + row + b, sizeof(tpixel) * (right - b));
+    }
+}
+
+void tframepicture::MoveBar(int bar, const std::vector<tpixel>& empty,
+                            const std::vector<tpixel>& full, std::vector<tpixel>& into) const {
+    if (bar == composedbar_) {
+        return;
+    }
     const tframelayers& l = *layers_;
     for (int y = 0; y < l.height; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * l.width;
+        const int a = BarBound(composedbar_, y);
         const int b = BarBound(bar, y);
-        std::memcpy(into.data() + row, full.data() + row, sizeof(tpixel) * b);
-        std::memcpy(into.data() + row + b, empty.data() + row + b, sizeof(tpixel) * (l.width - b));
+        const std::vector<tpixel>& from = b > a ? full : empty;
+        const int left = std::min(a, b);
+        std::memcpy(into.data() + row + left, from.data() + row + left,
+                    sizeof(tpixel) * (std::max(a, b) - left));
     }
+}
+
+tframerect tframepicture::BarMoved(int bar) const {
+    if (bar == composedbar_) {
+        return {};
+    }
+    const tframelayers& l = *layers_;
+    int left = l.width;
+    int right = -1;
+    int top = l.height;
+    int bottom = -1;
+    for (int y = 0; y < l.height; ++y) {
+        const int a = BarBound(composedbar_, y);
+        const int b = BarBound(bar, y);
+        if (a != b) {
+            left = std::min({left, a, b});
+            right = std::max({right, a, b});
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    return bottom < 0 ? tframerect{} : tframerect{left, top, right - left, bottom - top + 1};
 }
 
 // The value's glyphs blended into a coverage strip as the face composes a text, right-
@@ -297,24 +367,6 @@ void tframepicture::InkValue(std::vector<tpixel>& into) const {
     }
 }
 
-namespace {
-
-// The smallest rectangle that holds both.
-tframerect Union(const tframerect& a, const tframerect& b) {
-    if (a.Empty()) {
-        return b;
-    }
-    if (b.Empty()) {
-        return a;
-    }
-    const int left = std::min(a.x, b.x);
-    const int top = std::min(a.y, b.y);
-    return {left, top, std::max(a.x + a.width, b.x + b.width) - left,
-            std::max(a.y + a.height, b.y + b.height) - top};
-}
-
-} // namespace
-
 // Where the bar's edge moved, and where the value's ink was or is now: the rest of the
 // pixels stays as it was.
 void tframepicture::Premultiply(int bar, bool all) {
@@ -363,27 +415,28 @@ void tframepicture::Premultiply(int bar, bool all) {
     }
 }
 
-tframerect tframepicture::Differs() {
+tframerect tframepicture::Differs(const tframerect& changed) {
     const tframelayers& l = *layers_;
     tframerect part{0, 0, l.width, l.height};
     if (shownknown_) {
+        // Outside changed the picture is what was shown already.
         int left = l.width;
         int right = -1;
         int top = l.height;
         int bottom = -1;
-        for (int y = 0; y < l.height; ++y) {
+        for (int y = changed.y; y < changed.y + changed.height; ++y) {
             const std::size_t row = static_cast<std::size_t>(y) * l.width;
-            if (std::memcmp(pixels_.data() + row, shown_.data() + row, sizeof(tpixel) * l.width) ==
-                0) {
+            if (std::memcmp(pixels_.data() + row + changed.x, shown_.data() + row + changed.x,
+                            sizeof(tpixel) * changed.width) == 0) {
                 continue;
             }
             top = std::min(top, y);
             bottom = y;
-            int a = 0;
+            int a = changed.x;
             while (pixels_[row + a] == shown_[row + a]) {
                 ++a;
             }
-            int b = l.width - 1;
+            int b = changed.x + changed.width - 1;
             while (pixels_[row + b] == shown_[row + b]) {
                 --b;
             }

@@ -153,16 +153,22 @@ public:
 
 private:
     void ApplyMaxRules();
-    // The bar at that index of the bounds (-1: none) over one pair of layers.
+    // The bar at that index of the bounds (-1: none) over one pair of layers, in part.
     void ComposeBar(int bar, const std::vector<tpixel>& empty, const std::vector<tpixel>& full,
-                    std::vector<tpixel>& into) const;
+                    std::vector<tpixel>& into, const tframerect& part) const;
+    // From the bar last composed to this one: only the columns between their bounds.
+    void MoveBar(int bar, const std::vector<tpixel>& empty, const std::vector<tpixel>& full,
+                 std::vector<tpixel>& into) const;
+    // Where those columns lie.
+    tframerect BarMoved(int bar) const;
     int BarBound(int bar, int y) const;
     // The value's ink in the coverage strip; where it lands goes to value_.
     void CoverValue(int position);
     void InkValue(std::vector<tpixel>& into) const;
     // The blended pixels that the bar and the value may have changed; all of them anew.
     void Premultiply(int bar, bool all);
-    tframerect Differs();
+    // The part of changed that differs from what was shown.
+    tframerect Differs(const tframerect& changed);
 
     std::shared_ptr<const tframelayers> layers_;
     tframemotion motion_;
