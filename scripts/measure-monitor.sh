@@ -49,7 +49,8 @@ fi
 # Every measured program runs on the last core and the desktop on the others, so that no
 # figure gains or loses by the core it happened to land on or share.
 # ZIMO_MEASURE_CORE picks another core, for two measurements at once.
-core=${ZIMO_MEASURE_CORE:-$(($(nproc) - 1))}
+cores=$(nproc) # before the pinning below narrows what nproc sees
+core=${ZIMO_MEASURE_CORE:-$((cores - 1))}
 pinned=(taskset -c "$core")
 [ "$core" -eq 0 ] || taskset -pc "0-$((core - 1))" $$ >/dev/null
 . scripts/virtualdesktop.sh
@@ -187,7 +188,7 @@ if [ "$soak_minutes" -gt 0 ]; then
   engine_samples=$(column 4 | awk '$1 > 0' | wc -l)
   grown() { awk -v a="$1" -v b="$2" -v slack="$3" 'BEGIN { print (b <= a * (1 + slack) ? "yes" : "no") }'; }
   cat <<EOF
-The monitor connected for $soak_minutes minutes at $speedup times the speed of the clock, on core $core of $(nproc); $count samples, 30 s apart; load $load_before before, $(cut -d ' ' -f 1-3 /proc/loadavg) after.
+The monitor connected for $soak_minutes minutes at $speedup times the speed of the clock, on core $core of $cores; $count samples, 30 s apart; load $load_before before, $(cut -d ' ' -f 1-3 /proc/loadavg) after.
 
 | figure | measured | yardstick | ratio | target | met |
 |---|---|---|---|---|---|
@@ -279,7 +280,7 @@ start_ratios=()
 for i in "${!zimo_starts[@]}"; do start_ratios+=("$(ratio "${zimo_starts[$i]}" "${text_starts[$i]}")"); done
 per[start]="${start_ratios[*]}"
 cat <<EOF
-$rounds rounds on core $core of $(nproc), medians of the rounds; load $load_before before, $(cut -d ' ' -f 1-3 /proc/loadavg) after.
+$rounds rounds on core $core of $cores, medians of the rounds; load $load_before before, $(cut -d ' ' -f 1-3 /proc/loadavg) after.
 Processor: while the averages fill, ${fill[0]}-${fill[1]} s after the line came up; settled, ${settle[0]}-${settle[1]} s; closed, ${closed_seconds} s from 10 s after the hang-up.
 
 | figure | measured | yardstick | ratio | ratio's range | target | met |
