@@ -58,6 +58,13 @@ struct Window {
             p.reset();
         }
     }
+    // The sending rate panel, shown, stepping a thirtieth of the gap as the monitor's do.
+    trassizepanel& SendingRate() {
+        auto& rate = static_cast<trassizepanel&>(*panels[5]);
+        rate.SetVisible(true);
+        rate.setstepdivisor(30);
+        return rate;
+    }
     test::TempFolder folder;
     Owner owner;
     test::SceneCounters counters;
@@ -104,9 +111,7 @@ BENCHMARK(SevenPanelFrame);
 // rate stepping towards it in every frame; opaque, or blended by a compositing manager.
 void RatePanelAnimate(benchmark::State& state) {
     Window w(state.range(0) != 0);
-    auto& rate = static_cast<trassizepanel&>(*w.panels[5]);
-    rate.SetVisible(true);
-    rate.setstepdivisor(30);
+    trassizepanel& rate = w.SendingRate();
     RateMeter meter(w.counters, TrafficDirection::Send);
     meter.Start();
     std::int64_t tick = 0;
@@ -131,9 +136,7 @@ void RatePanelEngineFrame(benchmark::State& state) {
     const bool cold = state.range(1) != 0;
     std::vector<std::uint8_t> other(cold ? 64 << 20 : 0);
     Window w(state.range(0) != 0);
-    auto& rate = static_cast<trassizepanel&>(*w.panels[5]);
-    rate.SetVisible(true);
-    rate.setstepdivisor(30);
+    trassizepanel& rate = w.SendingRate();
     RateMeter meter(w.counters, TrafficDirection::Send);
     meter.Start();
     rate.Animate();
@@ -169,8 +172,7 @@ BENCHMARK(RatePanelEngineFrame)->ArgNames({"blended", "cold"})->Args({0, 1})->It
 // What the user-interface thread does for the engine at each sample: the panel's layers.
 void RatePanelFrameLayers(benchmark::State& state) {
     Window w;
-    auto& rate = static_cast<trassizepanel&>(*w.panels[5]);
-    rate.SetVisible(true);
+    trassizepanel& rate = w.SendingRate();
     rate.Animate();
     for (auto _ : state) {
         benchmark::DoNotOptimize(rate.FrameLayers());
